@@ -1,0 +1,186 @@
+// Each stage, and the whole conversion, on the cases that pin down the order
+// of their passes. Every table runs against the public (fast) functions and
+// against the literal reference.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "utf8_for_tests.h"
+#include "yamikaze/engine.h"
+
+namespace yamikaze {
+namespace {
+
+using testing::ToUtf8;
+using Stage = std::function<std::u16string(std::u16string_view)>;
+
+struct Case {
+  const char* name;
+  std::u16string input;
+  std::u16string expected;
+};
+
+void ExpectAll(const Stage& stage, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToUtf8(stage(c.input)), ToUtf8(c.expected)) << c.name << ": input " << ToUtf8(c.input);
+  }
+}
+
+const std::vector<Case> kZenkanakaCases = {
+    {"half-width word with marks", u"ｶﾞﾝﾊﾞﾚ", u"ガンバレ"},
+    {"semi-voiced merge", u"ﾎﾟﾝ", u"ポン"},
+    {"voiced u", u"ｳﾞ", u"ヴ"},
+    {"full-width kana takes a half-width mark", u"カﾞ", u"ガ"},
+    {"mark at the first position", u"ﾞｱ", u"゛ア"},
+    {"marks alone", u"ﾞﾞ", u"゛゛"},
+    {"kana without a marked form", u"ｱﾞ", u"ア゛"},
+    {"second mark after a merge", u"ｶﾞﾞ", u"ガ゛"},
+    {"second semi-voiced mark", u"ハﾟﾟ", u"パ゜"},
+    {"semi-voiced after a voiced merge", u"ﾊﾞﾟ", u"バ゜"},
+    {"voiced marks go first", u"ﾊﾟﾞ", u"パ゛"},
+    {"mark after hiragana does not merge", u"かﾞ", u"カ゛"},
+    {"half-width punctuation", u"｢ﾖﾛｼｸ｣｡", u"「ヨロシク」。"},
+    {"hiragana folded by the katakana list", u"ゐゑぢづ", u"イエジズ"},
+    {"wo, n and long vowel", u"をんー", u"ヲンー"},
+    {"hiragana outside the list", u"ゔゎゕゖ", u"ゔゎゕゖ"},
+    {"no kana", u"ABC漢字\r\n123", u"ABC漢字\r\n123"},
+    {"empty", u"", u""},
+};
+
+const std::vector<Case> kBetsukanaCases = {
+    {"wo", u"ヲ", u"ウオ"},
+    {"wo with long vowel", u"ヲー", u"ウオウ"},
+    {"pa row and long vowels", u"パーティー", u"ハアティイ"},
+    {"po with long vowel", u"ポー", u"ホウ"},
+    {"vu", u"ヴァ", u"ブァ"},
+    {"di du wi we", u"ヂヅヰヱ", u"ジズイエ"},
+    {"full-width marks dropped", u"ガ゛ギ゜", u"ガギ"},
+    {"n and long vowel", u"ンー", u"ンン"},
+    {"n and two long vowels", u"ンーー", u"ンンー"},
+    {"marks dropped before the n rule", u"ン゛ー", u"ンン"},
+    {"run of two", u"カーー", u"カア"},
+    {"run of three", u"カーーー", u"カアー"},
+    {"run of four", u"カーーーー", u"カアー"},
+    {"leading long vowel drops them all", u"ーカー", u"カ"},
+    {"leading run drops them all", u"ーーカー", u"カ"},
+    {"leading long vowel before n", u"ーンー", u"ンン"},
+    {"only a long vowel", u"ー", u""},
+    {"leading rule looks at the text, not the line", u"ア\r\nーカー", u"ア\r\nーカア"},
+    {"i column", u"ミルキー", u"ミルキイ"},
+    {"e column writes i", u"ケーキ", u"ケイキ"},
+    {"o column writes u", u"ソース", u"ソウス"},
+    {"small a", u"ァー", u"ァア"},
+    {"small e", u"ェー", u"ェイ"},
+    {"small o", u"ォー", u"ォウ"},
+    {"small tsu has no vowel", u"ッー", u"ッー"},
+    {"small ka has no vowel", u"ヵー", u"ヵー"},
+    {"empty", u"", u""},
+};
+
+const std::vector<Case> kJuuiCases = {
+    {"n", u"ン", u"ム"},
+    {"small kana", u"キャッ", u"キヤツ"},
+    {"small vowels", u"ァィゥェォ", u"アイウエオ"},
+    {"long vowel removed", u"カー", u"カ"},
+    {"only long vowels", u"ーー", u""},
+    {"kana without a full-size form", u"ヮヵヶ", u"ヮヵヶ"},
+    {"empty", u"", u""},
+};
+
+const std::vector<Case> kKanaToKanCases = {
+    {"phrase", u"ヨロシク", u"夜露死苦"},
+    {"longer row first", u"サイキョウ", u"最強"},
+    {"then by row", u"キョウサイ", u"狂砕"},
+    {"single kana rows", u"ミルキイ", u"魅婁鬼威"},
+    {"death row", u"デスク", u"death苦"},
+    {"earlier row wins, left", u"アイン", u"愛ン"},
+    {"earlier row wins, right", u"サイン", u"沙淫"},
+    {"whole phrase before its parts", u"ケンカジョウトウ", u"喧嘩上等"},
+    {"part alone", u"ジョウトウ", u"上等"},
+    {"hiragana and half-width untouched", u"よろしくﾖﾛｼｸ", u"よろしくﾖﾛｼｸ"},
+    {"around Latin and digits", u"ABCヨロシク123", u"ABC夜露死苦123"},
+    {"every occurrence", u"ヨロシクヨロシク", u"夜露死苦夜露死苦"},
+    {"line break splits a reading", u"サイ\r\nキョウ", u"砕\r\n狂"},
+    {"no voicing folded", u"ユイガドクソン", u"唯我毒尊"},
+    {"separate mark is not voicing", u"カ゛", u"嘩゛"},
+    {"kana without rows", u"ペン", u"ペン"},
+    {"long vowel stays", u"ヨー", u"夜ー"},
+    {"small tsu alone", u"ッ", u"ッ"},
+    {"small tsu inside a reading", u"トッコウ", u"特攻"},
+    {"only reading with po", u"マッポ", u"末法"},
+    {"ho is not po", u"マッホ", u"魔ッ寶"},
+    {"Latin output is final", u"デスデス", u"deathdeath"},
+    {"empty", u"", u""},
+};
+
+const std::vector<Case> kConvertCases = {
+    {"katakana", u"ヨロシク", u"夜露死苦"},
+    {"hiragana", u"よろしく", u"夜露死苦"},
+    {"half-width", u"ﾖﾛｼｸ", u"夜露死苦"},
+    {"long vowel written out", u"ミルキー", u"魅婁鬼威"},
+    {"phrase row", u"ケンカジョウトウ", u"喧嘩上等"},
+    {"phrase row from hiragana", u"けんかじょうとう", u"喧嘩上等"},
+    {"slogan", u"しちしょうほうこく", u"七生報国"},
+    {"bosozoku", u"ぼうそうぞく", u"暴走族"},
+    {"ganbare", u"がんばれ", u"癌罵麗"},
+    {"ganbare half-width", u"ｶﾞﾝﾊﾞﾚ", u"癌罵麗"},
+    {"vi", u"ヴィ", u"武威"},
+    {"unmergeable mark dropped", u"ｱﾞ", u"亜"},
+    {"party", u"パーティー", u"覇亜帝威威"},
+    {"peace", u"ぴーす", u"卑威須"},
+    {"yo-yo", u"ヨーヨー", u"妖妖"},
+    {"run of long vowels", u"カーーー", u"嘩亜"},
+    {"n alone", u"ン", u"夢"},
+    {"wo", u"ヲ", u"鬱王"},
+    {"small tsu alone", u"ッ", u"痛"},
+    {"kya", u"キャッ", u"伽痛"},
+    {"issho", u"いっしょ", u"威痛初"},
+    {"small a with long vowel", u"ァー", u"亜亜"},
+    {"chain", u"チェーン", u"恥慧淫"},
+    {"fork", u"フォーク", u"腐王鬱苦"},
+    {"leading long vowel", u"ーカー", u"嘩"},
+    {"leading long vowel before a phrase", u"ーヨロシク", u"夜露死苦"},
+    {"po folded before the dictionary", u"マッポ", u"魔痛寶"},
+    {"death", u"デスク", u"death苦"},
+    {"second pass joins leftovers", u"ュィ", u"唯"},
+    {"no kana", u"ABC漢字", u"ABC漢字"},
+    {"empty", u"", u""},
+    {"long vowel alone", u"ー", u""},
+    {"CR LF kept in place", u"よろしく\r\nよろしく", u"夜露死苦\r\n夜露死苦"},
+    {"kana no list holds", u"ゎゔゕゖゟゝゞヽヾ\u3099\u309A゠ヿヮヵヶヷヸヹヺ・",
+     u"ゎゔゕゖゟゝゞヽヾ\u3099\u309A゠ヿヮヵヶヷヸヹヺ・"},
+    {"surrogate pair between kana", u"よ\U0001F600ろしく", u"夜\U0001F600露死苦"},
+};
+
+TEST(Zenkanaka, Cases) { ExpectAll(Zenkanaka, kZenkanakaCases); }
+TEST(Zenkanaka, ReferenceCases) { ExpectAll(reference::Zenkanaka, kZenkanakaCases); }
+TEST(Betsukana, Cases) { ExpectAll(betsukana, kBetsukanaCases); }
+TEST(Betsukana, ReferenceCases) { ExpectAll(reference::betsukana, kBetsukanaCases); }
+TEST(Juui, Cases) { ExpectAll(Juui, kJuuiCases); }
+TEST(Juui, ReferenceCases) { ExpectAll(reference::Juui, kJuuiCases); }
+TEST(KanaToKan, Cases) { ExpectAll(KanaToKan, kKanaToKanCases); }
+TEST(KanaToKan, ReferenceCases) { ExpectAll(reference::KanaToKan, kKanaToKanCases); }
+TEST(Convert, Cases) { ExpectAll(Convert, kConvertCases); }
+TEST(Convert, ReferenceCases) { ExpectAll(reference::Convert, kConvertCases); }
+
+TEST(KanaToKan, IsIdempotent) {
+  for (const Case& c : kConvertCases) {
+    const std::u16string once = KanaToKan(c.input);
+    EXPECT_EQ(ToUtf8(KanaToKan(once)), ToUtf8(once)) << c.name;
+  }
+}
+
+TEST(ReplaceAll, ScansLeftToRightWithoutOverlap) {
+  EXPECT_EQ(ReplaceAll(u"ーーー", u"ーー", u"ー"), u"ーー");
+  EXPECT_EQ(ReplaceAll(u"aaaa", u"aa", u"a"), u"aa");
+  EXPECT_EQ(ReplaceAll(u"abab", u"ab", u"aab"), u"aabaab");  // what it writes is not scanned again
+  EXPECT_EQ(ReplaceAll(u"abc", u"x", u"y"), u"abc");
+  EXPECT_EQ(ReplaceAll(u"", u"x", u"y"), u"");
+  EXPECT_EQ(ReplaceAll(u"abc", u"", u"y"), u"abc");
+  EXPECT_EQ(ReplaceAll(u"カ゛カ", u"゛", u""), u"カカ");
+}
+
+}  // namespace
+}  // namespace yamikaze
