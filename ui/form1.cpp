@@ -11,7 +11,10 @@
 
 #include "conversion.h"
 #include "fonts.h"
+#include "form2.h"
+#include "form3.h"
 #include "program_icon.h"
+#include "single_window.h"
 #include "text_box.h"
 #include "text_box_keys.h"
 #include "twips.h"
@@ -254,12 +257,6 @@ void Form1::selectAll()
   textinput_->setSelLength(static_cast<int>(textinput_->text().size()));
 }
 
-void Form1::showUsage()
-{
-  // Filled in with the usage window.
-}
+void Form1::showUsage() { ShowSingleWindow(form3_); }
 
-void Form1::showVersion()
-{
-  // Filled in with the version window.
-}
+void Form1::showVersion() { ShowSingleWindow(form2_); }

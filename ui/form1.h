@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
+class Form2;
+class Form3;
 class QAction;
 class QLabel;
 class QMenu;
@@ -66,4 +69,8 @@ class Form1 : public QMainWindow {
   QAction *subete_ = nullptr;
   QAction *tukaikata_ = nullptr;
   QAction *version_ = nullptr;
+
+  // The usage and version windows while they are open; they have no owner.
+  QPointer<Form3> form3_;
+  QPointer<Form2> form2_;
 };
