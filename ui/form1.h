@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "file_commands.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -55,6 +57,7 @@ class Form1 : public QMainWindow {
   QPushButton *Command2_ = nullptr;
   QPushButton *Command3_ = nullptr;
   TextBoxKeys *keys_ = nullptr;
+  FileCommands *fileCommands_ = new FileCommands(this);  // open and save as, with their dialogs
 
   QAction *open_ = nullptr;
   QAction *hozon_ = nullptr;
