@@ -235,11 +235,13 @@ void Form1::cut()
   textinput_->setSelText(QString());
 }
 
+// Line breaks go on the clipboard as the platform's plain text holds them:
+// LF here, and Qt writes CR LF itself where the system wants it.
 void Form1::copy()
 {
   QClipboard *clipboard = QGuiApplication::clipboard();
   clipboard->clear();
-  clipboard->setText(textinput_->selText());
+  clipboard->setText(textinput_->selText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void Form1::paste() { textinput_->setSelText(QGuiApplication::clipboard()->text()); }

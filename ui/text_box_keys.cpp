@@ -37,8 +37,6 @@ bool TextBoxKeys::eventFilter(QObject *watched, QEvent *event)
       event->ignore();  // not claimed: the shortcut goes to the window's action
       return true;
     case QEvent::KeyPress:
-      if (composing_.contains(watched))
-        return false;
       return handleKeyPress(static_cast<QPlainTextEdit *>(watched),
                             *static_cast<QKeyEvent *>(event));
     default:
@@ -57,6 +55,10 @@ bool TextBoxKeys::handleKeyPress(QPlainTextEdit *box, const QKeyEvent &key)
 {
   if (!IsEnter(key))
     return false;
+  // An Enter that reaches the box while composing belongs to the composition:
+  // it neither converts nor breaks the line.
+  if (composing_.contains(box))
+    return true;
   if (key.modifiers() & Qt::ControlModifier)
     box->insertPlainText(QStringLiteral("\n"));
   else

@@ -4,7 +4,7 @@
 //   types nothing; Ctrl+Enter types a line break.
 // - The window's own shortcuts (the edit menu's) reach the window's actions:
 //   the box does not claim them, so it never sees those keys.
-// While an input method is composing in a box, every key is left to it.
+// While an input method is composing in a box, the keys are left to it.
 #pragma once
 
 #include <QKeySequence>
