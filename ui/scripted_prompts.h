@@ -45,8 +45,11 @@ class ScriptedPrompts final : public Prompts {
       shown << QStringLiteral("unanswered");
       return std::nullopt;
     }
-    auto name = fileNames.front();
+    const bool cancelled = !fileNames.front().has_value();
+    const QString name = fileNames.front().value_or(QString());
     fileNames.pop_front();
+    if (cancelled)
+      return std::nullopt;
     return name;
   }
 };
