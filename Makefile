@@ -18,7 +18,7 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: deps build
-	@printf 'よろしく\nミルキー\nケンカジョウトウ\n' | $(BUILD)/bin/yamikaze-convert
+	$(BUILD)/bin/yamikaze
 
 test: deps build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -1,6 +1,8 @@
 // The main window's keys: Enter presses the default button, Ctrl+Enter breaks
 // a line, the edit shortcuts belong to the window, Tab walks the tab order.
+#include <QAction>
 #include <QClipboard>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -42,6 +44,8 @@ class Form1KeyboardTest : public QObject {
   void deleteKeyWithCaretOnly_data();
   void deleteKeyWithCaretOnly();
   void composingTextIsLeftToTheInputMethod();
+  void accessKeysOpenMenus_data();
+  void accessKeysOpenMenus();
 
  private:
   std::unique_ptr<Form1> form_;
@@ -220,6 +224,32 @@ void Form1KeyboardTest::composingTextIsLeftToTheInputMethod()
 
   QTest::keyClick(input, Qt::Key_Return);  // composition over: Enter converts again
   QCOMPARE(converts.count(), 1);
+}
+
+void Form1KeyboardTest::accessKeysOpenMenus_data()
+{
+  QTest::addColumn<Qt::Key>("letter");
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<Qt::Key>("itemLetter");
+  QTest::addColumn<QString>("item");
+  QTest::newRow("Alt+F, then O") << Qt::Key_F << "file" << Qt::Key_O << "open";
+  QTest::newRow("Alt+E, then C") << Qt::Key_E << "henshu" << Qt::Key_C << "kopii";
+  QTest::newRow("Alt+E, then A") << Qt::Key_E << "henshu" << Qt::Key_A << "subete";
+}
+
+void Form1KeyboardTest::accessKeysOpenMenus()
+{
+  QFETCH(Qt::Key, letter);
+  QFETCH(QString, menu);
+  QFETCH(Qt::Key, itemLetter);
+  QFETCH(QString, item);
+  QSignalSpy triggered(Child<QAction>(*form_, qPrintable(item)), &QAction::triggered);
+  QTest::keyClick(Child<QWidget>(*form_, "textinput"), letter, Qt::AltModifier);
+  QMenu *opened = Child<QMenu>(*form_, qPrintable(menu));
+  QTRY_VERIFY(opened->isVisible());
+  QTest::keyClick(opened, itemLetter);
+  QCOMPARE(triggered.count(), 1);
+  QTRY_VERIFY(!opened->isVisible());
 }
 
 QTEST_MAIN(Form1KeyboardTest)
