@@ -14,7 +14,11 @@
 set -euo pipefail
 
 program=${1:?usage: $0 PROGRAM}
+here=$(cd "$(dirname "$0")" && pwd)
 export LC_ALL=C.UTF-8
+# A program built with AddressSanitizer reports leaks at its end; those of
+# system libraries are not its own.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 fail() {
   echo "FAIL: $*" >&2
