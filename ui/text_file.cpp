@@ -16,6 +16,9 @@ bool IsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
 std::optional<QString> ReadTextFile(const QString &path)
 {
+  // Only regular files: a named pipe or a device could block or never end.
+  if (!QFileInfo(path).isFile())
+    return std::nullopt;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return std::nullopt;
@@ -52,6 +55,10 @@ bool IsExistingFile(const QString &path)
 
 bool WriteWholeFile(const QString &path, QByteArrayView bytes)
 {
+  // QSaveFile would replace a named pipe or a device node by a regular file.
+  const QFileInfo target(path);
+  if (target.exists() && !target.isFile())
+    return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return false;

@@ -10,7 +10,7 @@
 #include <optional>
 
 // The whole file as a text box holds it: every line followed by CR LF.
-// Nothing if the file cannot be read.
+// Nothing if the file cannot be read or is no regular file.
 std::optional<QString> ReadTextFile(const QString &path);
 
 // A file's text as a text box holds it. A line ends at CR LF, at a CR alone,
@@ -22,5 +22,6 @@ QString BoxTextFromFileText(QStringView text);
 bool IsExistingFile(const QString &path);
 
 // Replaces the file's content with the bytes, through a temporary file, so
-// that on any failure the old file stays exactly as it was.
+// that on any failure the old file stays exactly as it was. Writes through a
+// symbolic link to its target; fails for a directory, a named pipe or a device.
 bool WriteWholeFile(const QString &path, QByteArrayView bytes);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -327,12 +328,14 @@ void FileCommandsTest::failedOpenKeepsInputBox_data()
   QTest::newRow("missing file") << "missing.txt";
   QTest::newRow("directory") << "folder";
   QTest::newRow("path under a regular file") << "plain.txt/in.txt";
+  QTest::newRow("named pipe, which would block") << "pipe";
 }
 
 void FileCommandsTest::failedOpenKeepsInputBox()
 {
   QFETCH(QString, source);
   QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
+  QCOMPARE(mkfifo(QFile::encodeName(path("pipe")).constData(), 0644), 0);
   WriteBytes(path("plain.txt"), "plain");
   form_->textinput().setText(QStringLiteral("kept\r\nas it was"));
 
@@ -349,26 +352,34 @@ void FileCommandsTest::failedOpenKeepsInputBox()
 void FileCommandsTest::failedSaveKeepsOldFile_data()
 {
   QTest::addColumn<QString>("target");
+  QTest::addColumn<QStringList>("shown");
 
-  QTest::newRow("directory as target") << "folder";
-  QTest::newRow("path under a regular file") << "old.txt/out.txt";
+  QTest::newRow("directory as target") << "folder" << QStringList{kSaveDialog, kWriteError};
+  QTest::newRow("path under a regular file")
+      << "old.txt/out.txt" << QStringList{kSaveDialog, kWriteError};
+  QTest::newRow("named pipe is not replaced")
+      << "pipe" << QStringList{kSaveDialog, kOverwriteQuestion, kWriteError};
 }
 
 void FileCommandsTest::failedSaveKeepsOldFile()
 {
   QFETCH(QString, target);
+  QFETCH(QStringList, shown);
   QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
   WriteBytes(path("folder/inside.txt"), "inside");
   WriteBytes(path("old.txt"), "old\r\n");
+  QCOMPARE(mkfifo(QFile::encodeName(path("pipe")).constData(), 0644), 0);
   form_->outputtxt().setText(QStringLiteral("new"));
 
-  saveTo(path(target));
+  saveTo(path(target), {true});
 
-  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kWriteError}));
+  QCOMPARE(prompts_.shown, shown);
   QCOMPARE(ReadBytes(path("old.txt")), QByteArray("old\r\n"));
   QCOMPARE(ReadBytes(path("folder/inside.txt")), QByteArray("inside"));
-  QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-           (QStringList{QStringLiteral("folder"), QStringLiteral("old.txt")}));
+  QVERIFY(!QFileInfo(path("pipe")).isFile());
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                         QDir::NoDotAndDotDot),
+           (QStringList{QStringLiteral("folder"), QStringLiteral("old.txt"), QStringLiteral("pipe")}));
   QCOMPARE(form_->outputtxt().text(), QStringLiteral("new"));
 }
 
