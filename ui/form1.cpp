@@ -219,13 +219,11 @@ void Form1::clear() { textinput_->setText(QString()); }
 
 void Form1::open()
 {
-  // Filled in with the file commands.
+  if (const std::optional<QString> text = fileCommands_->open())
+    textinput_->setText(*text);
 }
 
-void Form1::saveAs()
-{
-  // Filled in with the file commands.
-}
+void Form1::saveAs() { fileCommands_->saveAs(outputtxt_->text()); }
 
 // Every window of the program closes, the help windows too, and the program ends.
 void Form1::end()

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "file_commands.h"
+
 class Form2;
 class Form3;
 class QAction;
@@ -58,6 +60,7 @@ class Form1 : public QMainWindow {
   QPushButton *Command2_ = nullptr;
   QPushButton *Command3_ = nullptr;
   TextBoxKeys *keys_ = nullptr;
+  FileCommands *fileCommands_ = new FileCommands(this);  // open and save as, with their dialogs
 
   QAction *open_ = nullptr;
   QAction *hozon_ = nullptr;

@@ -6,11 +6,21 @@
 #include <QTest>
 #include <memory>
 
+#include "file_commands.h"
 #include "form1.h"
+#include "scripted_prompts.h"
+
+// Answers the file commands' dialogs with Cancel, so that no modal loop runs.
+inline ScriptedPrompts &CancellingPrompts()
+{
+  static ScriptedPrompts prompts;
+  return prompts;
+}
 
 inline std::unique_ptr<Form1> ShowForm1()
 {
   auto form = std::make_unique<Form1>();
+  form->findChild<FileCommands *>(QStringLiteral("fileCommands"))->usePrompts(&CancellingPrompts());
   form->show();
   QApplication::setActiveWindow(form.get());
   if (!QTest::qWaitForWindowActive(form.get()))

@@ -1,0 +1,109 @@
+#include "prompts.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+// The title every message box bears: the application's.
+constexpr QStringView kMessageTitle = u"ヤミカゼ";
+
+// The dialogs' titles.
+constexpr QStringView kOpenTitle = u"開く";
+constexpr QStringView kSaveTitle = u"名前をつけて保存";
+
+// The filter entries of both dialogs, the first in force when a dialog opens.
+constexpr QStringView kTextFilesFilter = u"テキストファイル(*.txt)";
+constexpr QStringView kAllFilesFilter = u"すべてのファイル(*.*)";
+
+// The save dialog's name at first, and the extension it adds to a name typed
+// without one while the text-file entry is in force.
+constexpr QStringView kInitialSaveName = u".txt";
+constexpr QStringView kTextSuffix = u".txt";
+
+QFileDialog *MakeFileDialog(QWidget *window, const QString &objectName, QStringView title,
+                            QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode)
+{
+  auto *dialog = new QFileDialog(window, title.toString());
+  dialog->setObjectName(objectName);
+  dialog->setAcceptMode(acceptMode);
+  dialog->setFileMode(fileMode);
+  // The save command asks about overwriting itself, after the dialog.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  dialog->setNameFilters({kTextFilesFilter.toString(), kAllFilesFilter.toString()});
+  return dialog;
+}
+
+// Shows the dialog with the first filter in force and returns the chosen file.
+std::optional<QString> RunFileDialog(QFileDialog &dialog)
+{
+  dialog.selectNameFilter(kTextFilesFilter.toString());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+QString WithTextSuffixIfNone(const QString &path)
+{
+  if (!QFileInfo(path).suffix().isEmpty())
+    return path;
+  return path + kTextSuffix.toString();
+}
+
+}  // namespace
+
+DialogPrompts::DialogPrompts(QWidget *window) : window_(window) {}
+
+std::optional<QString> DialogPrompts::chooseFileToOpen()
+{
+  QFileDialog &dialog = openDialog();
+  const auto path = RunFileDialog(dialog);
+  if (path)
+    dialog.selectFile(*path);
+  return path;
+}
+
+std::optional<QString> DialogPrompts::chooseFileToSave()
+{
+  QFileDialog &dialog = saveDialog();
+  auto path = RunFileDialog(dialog);
+  if (!path)
+    return std::nullopt;
+  if (dialog.selectedNameFilter() == kTextFilesFilter)
+    path = WithTextSuffixIfNone(*path);
+  dialog.selectFile(*path);
+  return path;
+}
+
+bool DialogPrompts::ask(const QString &question)
+{
+  QMessageBox box(QMessageBox::NoIcon, kMessageTitle.toString(), question,
+                  QMessageBox::Yes | QMessageBox::No, window_);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void DialogPrompts::tell(const QString &message)
+{
+  QMessageBox box(QMessageBox::NoIcon, kMessageTitle.toString(), message, QMessageBox::Ok, window_);
+  box.exec();
+}
+
+QFileDialog &DialogPrompts::openDialog()
+{
+  if (!openDialog_)
+    openDialog_ = MakeFileDialog(window_, QStringLiteral("CommonDialog1"), kOpenTitle,
+                                 QFileDialog::AcceptOpen, QFileDialog::AnyFile);
+  return *openDialog_;
+}
+
+QFileDialog &DialogPrompts::saveDialog()
+{
+  if (!saveDialog_) {
+    saveDialog_ = MakeFileDialog(window_, QStringLiteral("CommonDialog2"), kSaveTitle,
+                                 QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    saveDialog_->selectFile(kInitialSaveName.toString());
+  }
+  return *saveDialog_;
+}

@@ -1,0 +1,72 @@
+#include "text_file.h"
+
+#include "text_encoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr QStringView kLineEnd = u"\r\n";
+
+bool IsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+
+}  // namespace
+
+std::optional<QString> ReadTextFile(const QString &path)
+{
+  // Only regular files: a named pipe or a device could block or never end.
+  if (!QFileInfo(path).isFile())
+    return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    return std::nullopt;
+  return BoxTextFromFileText(DecodeFileBytes(bytes));
+}
+
+QString BoxTextFromFileText(QStringView text)
+{
+  QString boxText;
+  boxText.reserve(text.size() + text.size() / 8 + kLineEnd.size());
+  qsizetype lineStart = 0;
+  while (lineStart < text.size()) {
+    qsizetype lineEnd = lineStart;
+    while (lineEnd < text.size() && !IsLineEnd(text[lineEnd]))
+      ++lineEnd;
+    boxText += text.sliced(lineStart, lineEnd - lineStart);
+    boxText += kLineEnd;
+    if (lineEnd < text.size() && text[lineEnd] == u'\r' && lineEnd + 1 < text.size() &&
+        text[lineEnd + 1] == u'\n')
+      ++lineEnd;
+    lineStart = lineEnd + 1;
+  }
+  return boxText;
+}
+
+bool IsExistingFile(const QString &path)
+{
+  const QFileInfo info(path);
+  return info.exists() && !info.isDir();
+}
+
+bool WriteWholeFile(const QString &path, QByteArrayView bytes)
+{
+  // QSaveFile would replace a named pipe or a device node by a regular file.
+  const QFileInfo target(path);
+  if (target.exists() && !target.isFile())
+    return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  // commit() can report success for a file cut short by a short write or a
+  // failed flush (QTBUG-75077), so both are checked here.
+  if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
