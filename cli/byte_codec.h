@@ -1,0 +1,63 @@
+// Bytes to UTF-16 and back, in UTF-8 or code page 932, refusing what the
+// encoding cannot hold instead of substituting anything.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct UConverter;
+
+namespace yamikaze::cli {
+
+enum class Encoding { Utf8, Cp932 };
+
+// ICU's name for the encoding.
+const char* IcuName(Encoding encoding);
+
+// Where decoding stopped: the offset of the first byte of the bad sequence,
+// counted from the start of everything this decoder was given.
+struct DecodeError {
+  std::size_t byteOffset;
+};
+
+// Where encoding stopped: the character that the encoding cannot hold.
+struct EncodeError {
+  char32_t character;
+};
+
+class Decoder {
+ public:
+  explicit Decoder(Encoding encoding);
+  ~Decoder();
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  // Decodes the next piece of input and appends it to `out`. A sequence cut
+  // at the end of a piece is completed by the next one; `last` says no piece
+  // follows, so a cut sequence there is an error.
+  std::optional<DecodeError> Decode(std::string_view bytes, bool last, std::u16string& out);
+
+ private:
+  UConverter* converter_;
+  std::size_t consumed_ = 0;
+};
+
+class Encoder {
+ public:
+  explicit Encoder(Encoding encoding);
+  ~Encoder();
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+
+  // Encodes the next piece of text and appends it to `out`. A surrogate pair
+  // cut at the end of a piece is completed by the next one.
+  std::optional<EncodeError> Encode(std::u16string_view text, bool last, std::string& out);
+
+ private:
+  UConverter* converter_;
+};
+
+}  // namespace yamikaze::cli

@@ -1,0 +1,85 @@
+#include "filter_options.h"
+
+#include <array>
+#include <string_view>
+
+namespace yamikaze::cli {
+namespace {
+
+// The names --encoding accepts, and what each means.
+constexpr std::array<std::pair<std::string_view, Encoding>, 6> kEncodingNames{{
+    {"utf-8", Encoding::Utf8},
+    {"utf8", Encoding::Utf8},
+    {"cp932", Encoding::Cp932},
+    {"windows-31j", Encoding::Cp932},
+    {"shift_jis", Encoding::Cp932},
+    {"sjis", Encoding::Cp932},
+}};
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lowered;
+}
+
+bool SetEncoding(std::string_view name, FilterOptions& options) {
+  for (const auto& [known, encoding] : kEncodingNames) {
+    if (Lowered(name) == known) {
+      options.encoding = encoding;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std::string>& args) {
+  FilterOptions options;
+  bool onlyFiles = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (onlyFiles || arg == "-" || !arg.starts_with("-")) {
+      options.files.emplace_back(arg);
+    } else if (arg == "--") {
+      onlyFiles = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
+      std::string_view name;
+      if (arg == "--encoding") {
+        if (i + 1 == args.size()) return UsageError{"--encoding needs a name: utf-8 or cp932"};
+        name = args[++i];
+      } else {
+        name = arg.substr(std::string_view("--encoding=").size());
+      }
+      if (!SetEncoding(name, options))
+        return UsageError{"unknown encoding '" + std::string(name) + "': use utf-8 or cp932"};
+    } else {
+      return UsageError{"unknown option '" + std::string(arg) + "'"};
+    }
+  }
+  return options;
+}
+
+std::string FilterUsage() {
+  return "Usage: yamikaze-convert [--encoding utf-8|cp932] [FILE]...\n"
+         "Rewrites the kana of a text into ateji kanji (ヨロシク → 夜露死苦).\n"
+         "Reads the FILEs in order, or standard input when none is named (or for -),\n"
+         "and writes the converted text to standard output. Everything but the kana\n"
+         "is kept byte for byte.\n"
+         "\n"
+         "  --encoding NAME  read and write NAME: utf-8 (the default) or cp932\n"
+         "                   (code page 932, Windows' Shift_JIS)\n"
+         "  --help           show this help and exit\n"
+         "  --version        show the version and exit\n"
+         "\n"
+         "Exit status: 0 on success; 1 when an input cannot be read or decoded, or the\n"
+         "result cannot be encoded or written (nothing is written to standard output\n"
+         "then); 2 for a wrong command line.\n";
+}
+
+}  // namespace yamikaze::cli

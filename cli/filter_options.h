@@ -1,0 +1,28 @@
+// The command line of yamikaze-convert.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "byte_codec.h"
+
+namespace yamikaze::cli {
+
+struct FilterOptions {
+  Encoding encoding = Encoding::Utf8;
+  std::vector<std::string> files;  // empty: standard input; "-" also names it
+  bool help = false;
+  bool version = false;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std::string>& args);
+
+// The text --help prints.
+std::string FilterUsage();
+
+}  // namespace yamikaze::cli

@@ -1,0 +1,156 @@
+// yamikaze-convert as scripts see it: bytes in, bytes out, an exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class FilterProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("yamikaze-filter-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  // Runs the filter with `args` (already shell-safe) and `input` on standard input.
+  Result Run(const std::string& args, const std::string& input = "") {
+    const fs::path in = Write("stdin", input), out = dir_ / "stdout", err = dir_ / "stderr";
+    const std::string command = std::string("'") + YAMIKAZE_CONVERT + "' " + args + " < '" + in.string() +
+                                "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(FilterProcess, ConvertsStandardInput) {
+  const Result r = Run("", "よろしく\r\nｶﾞﾝﾊﾞﾚ");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "夜露死苦\r\n癌罵麗");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(FilterProcess, WholeConversionsGiveTheirResults) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ヨロシク", "夜露死苦"},       {"ﾖﾛｼｸ", "夜露死苦"},         {"ミルキー", "魅婁鬼威"},
+      {"けんかじょうとう", "喧嘩上等"}, {"しちしょうほうこく", "七生報国"}, {"ぼうそうぞく", "暴走族"},
+      {"がんばれ", "癌罵麗"},         {"ヴィ", "武威"},             {"ｱﾞ", "亜"},
+      {"パーティー", "覇亜帝威威"},   {"ぴーす", "卑威須"},         {"ヨーヨー", "妖妖"},
+      {"カーーー", "嘩亜"},           {"ン", "夢"},                 {"ヲ", "鬱王"},
+      {"ッ", "痛"},                   {"キャッ", "伽痛"},           {"いっしょ", "威痛初"},
+      {"ァー", "亜亜"},               {"チェーン", "恥慧淫"},       {"フォーク", "腐王鬱苦"},
+      {"ーカー", "嘩"},               {"ーヨロシク", "夜露死苦"},   {"マッポ", "魔痛寶"},
+      {"デスク", "death苦"},          {"ABC漢字", "ABC漢字"},       {"", ""},
+      {"ー", ""},                     {"よろしく\r\nよろしく", "夜露死苦\r\n夜露死苦"},
+  };
+  for (const auto& [input, expected] : cases) {
+    const Result r = Run("", input);
+    EXPECT_EQ(r.status, 0) << input;
+    EXPECT_EQ(r.out, expected) << input;
+  }
+}
+
+TEST_F(FilterProcess, KeepsEverythingButTheKanaByteForByte) {
+  const std::string input = "\xef\xbb\xbf" "a\nよ\rろ\r\nしく\n\n\x01\t漢\xf0\x9f\x98\x80 ~\\";
+  const Result r = Run("", input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\xef\xbb\xbf" "a\n夜\r露\r\n死苦\n\n\x01\t漢\xf0\x9f\x98\x80 ~\\");
+}
+
+TEST_F(FilterProcess, ConcatenatesFilesInOrder) {
+  const fs::path a = Write("a.txt", "よろ"), b = Write("b.txt", "しく\n");
+  const Result r = Run("'" + a.string() + "' '" + b.string() + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "夜露死苦\n");  // one text: the reading spans the two files
+  EXPECT_EQ(Run("'" + a.string() + "' - '" + b.string() + "'", "X").out, "夜露X死苦\n");
+}
+
+TEST_F(FilterProcess, Cp932InAndOut) {
+  const Result r = Run("--encoding cp932", "\xd6\xdb\xbc\xb8\r\n\x81\x60\x5c\x87\x40");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "\x96\xe9\x98\x49\x8e\x80\x8b\xea\r\n\x81\x60\x5c\x87\x40");
+  EXPECT_EQ(Run("--encoding=CP932", "\x82\xe6").out, "\x96\xe9");  // よ
+}
+
+TEST_F(FilterProcess, RefusesBadInputWithOneLineAndNoOutput) {
+  const fs::path good = Write("good.txt", "よろしく");
+  const fs::path bad = Write("bad.txt", "ab\xff");
+  const fs::path dir = dir_ / "folder";
+  fs::create_directory(dir);
+  const fs::path underFile = good / "child.txt";
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string input;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {"invalid UTF-8 on standard input", "", "よ\xe3\x82", "standard input: byte 3 is not valid UTF-8"},
+      {"invalid UTF-8 in the second file", "'" + good.string() + "' '" + bad.string() + "'", "",
+       bad.string() + ": byte 2 is not valid UTF-8"},
+      {"invalid code page 932", "--encoding cp932", "a\x85\x40", "byte 1 is not valid code page 932"},
+      {"missing file", "'" + (dir_ / "missing.txt").string() + "'", "", "missing.txt: No such file"},
+      {"directory", "'" + dir.string() + "'", "", "folder: Is a directory"},
+      {"path under a file", "'" + underFile.string() + "'", "", "child.txt: Not a directory"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args, c.input);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+  }
+}
+
+TEST_F(FilterProcess, HelpVersionAndUsageErrors) {
+  const Result help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--encoding"), std::string::npos);
+  const Result version = Run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("yamikaze-convert ", 0), 0u);
+  for (const char* args : {"--bogus", "--encoding", "--encoding latin1"}) {
+    const Result r = Run(args, "よ");
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
+}
+
+TEST_F(FilterProcess, FailedWriteIsReported) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string command = std::string("printf 'よ' | '") + YAMIKAZE_CONVERT + "' > /dev/full 2> '" +
+                              (dir_ / "err").string() + "'";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_NE(Read(dir_ / "err").find("cannot write"), std::string::npos);
+}
+
+}  // namespace
