@@ -4,7 +4,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-run clean
+.PHONY: all deps build run test test-sanitize fuzz fuzz-run bench clean
 
 all: build
 
@@ -39,6 +39,16 @@ fuzz-run: fuzz
 	mkdir -p build-fuzz/corpus
 	build-fuzz/bin/engine_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=512 \
 	  -dict=tests/fuzz/kana.dict build-fuzz/corpus
+
+# Benchmarks of the engine (fast, reference, plain copy) on prose taken from
+# manpages-ja, and the filter's peak memory on 100 MB. Build dir build-bench.
+bench:
+	packaging/install-build-deps packaging/build-deps.txt packaging/bench-deps.txt
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	bench/make_prose.sh build-bench/prose.txt
+	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
+	bench/filter_memory.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
 
 clean:
 	rm -rf build build-*

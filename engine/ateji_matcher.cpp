@@ -25,6 +25,8 @@ struct PairEntry {
 // Lookup tables derived once from the dictionary.
 struct DictionaryIndex {
   std::array<std::u16string_view, kLetters> single{};  // single-kana row per letter
+  std::array<char16_t, kLetters> singleUnit{};  // the same where it is one code unit; else the letter
+  bool singlesAreOneUnit = true;
   std::array<std::uint16_t, kLetters * kLetters> pairSlot{};  // 0: no reading starts so
   std::vector<PairEntry> pairs{PairEntry{}};
   std::vector<std::uint16_t> longerRows;
@@ -47,6 +49,10 @@ struct DictionaryIndex {
       } else {
         longerByPair[pair].push_back(row);
       }
+    }
+    for (std::size_t letter = 0; letter < kLetters; ++letter) {
+      singlesAreOneUnit = singlesAreOneUnit && single[letter].size() <= 1;
+      singleUnit[letter] = single[letter].size() == 1 ? single[letter][0] : static_cast<char16_t>(kFirstLetter + letter);
     }
     for (std::size_t pair = 0; pair < longerByPair.size(); ++pair) {
       if (pairSlot[pair] == 0) continue;
@@ -134,12 +140,25 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text, std::u16string& out)
 void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to,
                                  std::u16string& out) const {
   const DictionaryIndex& index = Index();
+  if (from >= to) return;
+  if (index.singlesAreOneUnit) {  // as in our dictionary: a unit for a unit
+    const std::size_t size = out.size();
+    out.resize(size + (to - from));
+    char16_t* write = out.data() + size;
+    for (std::size_t at = from; at < to; ++at) {
+      const char16_t c = text[at];
+      *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
+    }
+    return;
+  }
   for (std::size_t at = from; at < to; ++at) {
     const char16_t c = text[at];
-    if (IsLetter(c) && !index.single[LetterIndex(c)].empty()) {
-      out.append(index.single[LetterIndex(c)]);
-    } else {
+    if (!IsLetter(c)) {
       out.push_back(c);
+    } else if (index.single[LetterIndex(c)].size() <= 1) {
+      out.push_back(index.singleUnit[LetterIndex(c)]);
+    } else {
+      out.append(index.single[LetterIndex(c)]);
     }
   }
 }

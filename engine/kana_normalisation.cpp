@@ -1,5 +1,6 @@
 #include "kana_normalisation.h"
 
+#include <algorithm>
 #include <array>
 
 #include "kana_lists.h"
@@ -60,68 +61,67 @@ char16_t MergedWithMark(char16_t mark, char16_t kana) {
 // before it where that kana has one.
 class LongVowelWriter {
  public:
-  LongVowelWriter(bool dropLongVowels, std::u16string& out) : drop_(dropLongVowels), out_(out) {}
+  LongVowelWriter(bool dropLongVowels, char16_t* out) : drop_(dropLongVowels), first_(out), end_(out) {}
 
   void Put(char16_t c) {
     if (c == kLongVowel) {
       ++run_;
       return;
     }
-    Flush();
-    out_.push_back(c);
+    if (run_ != 0) Flush();
+    *end_++ = c;
   }
 
   void Flush() {
-    if (run_ == 0) return;
     std::size_t marks = drop_ ? 0 : (run_ + 1) / 2;
-    const char16_t vowel = out_.size() > start_ ? Lookup(kVowelAfter, kKatakanaFirst, out_.back()) : 0;
+    const char16_t vowel = end_ != first_ ? Lookup(kVowelAfter, kKatakanaFirst, end_[-1]) : 0;
     if (marks > 0 && vowel != 0) {
-      out_.push_back(vowel);
+      *end_++ = vowel;
       --marks;
     }
-    out_.append(marks, kLongVowel);
+    end_ = std::fill_n(end_, marks, kLongVowel);
     run_ = 0;
   }
 
+  std::size_t Written() const { return static_cast<std::size_t>(end_ - first_); }
+
  private:
   bool drop_;
-  std::u16string& out_;
-  std::size_t start_ = out_.size();
+  char16_t* first_;
+  char16_t* end_;
   std::size_t run_ = 0;
 };
 
 }  // namespace
 
 void Zenkanaka(std::u16string_view source, std::u16string& out) {
-  out.clear();
-  out.reserve(source.size());
+  out.resize(source.size());  // merges only ever shorten the text
+  char16_t* const first = out.data();
+  char16_t* end = first;
   // A half-width mark merges only into a katakana that stood as such before
   // hiragana were converted, since the mark loop runs before that.
   bool lastMayMerge = false;
   for (char16_t c : source) {
     if (c == kHalfVoiced || c == kHalfSemiVoiced) {
-      const char16_t merged = lastMayMerge && !out.empty() ? MergedWithMark(c, out.back()) : 0;
+      const char16_t merged = lastMayMerge && end != first ? MergedWithMark(c, end[-1]) : 0;
       if (merged != 0) {
-        out.back() = merged;
+        end[-1] = merged;
       } else {
-        out.push_back(c == kHalfVoiced ? kFullVoiced : kFullSemiVoiced);
+        *end++ = c == kHalfVoiced ? kFullVoiced : kFullSemiVoiced;
       }
       lastMayMerge = true;
-      continue;
-    }
-    if (const char16_t offset = static_cast<char16_t>(c - kHalfWidthFirst); offset < kFullWidthOf.size()) {
-      out.push_back(kFullWidthOf[offset]);
+    } else if (const char16_t offset = static_cast<char16_t>(c - kHalfWidthFirst); offset < kFullWidthOf.size()) {
+      *end++ = kFullWidthOf[offset];
       lastMayMerge = true;
-      continue;
-    }
-    if (const char16_t katakana = Lookup(kKatakanaOf, kHiraganaFirst, c); katakana != 0) {
-      out.push_back(katakana);
+    } else if (const char16_t katakana = Lookup(kKatakanaOf, kHiraganaFirst, c); katakana != 0) {
+      *end++ = katakana;
       lastMayMerge = false;
-      continue;
+    } else {
+      *end++ = c;
+      lastMayMerge = true;
     }
-    out.push_back(c);
-    lastMayMerge = true;
   }
+  out.resize(static_cast<std::size_t>(end - first));
 }
 
 bool LeadsWithLongVowel(std::u16string_view source) {
@@ -132,9 +132,8 @@ bool LeadsWithLongVowel(std::u16string_view source) {
 }
 
 void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& out) {
-  out.clear();
-  out.reserve(source.size() + source.size() / 4);
-  LongVowelWriter writer(dropLongVowels, out);
+  out.resize(2 * source.size());  // ヲ, which becomes ウオ, is the only growth
+  LongVowelWriter writer(dropLongVowels, out.data());
   char16_t previous = 0;  // the code unit before, once folded and with the marks gone
   auto put = [&](char16_t c) {
     // ンー becomes ンン, judged on the text before that rule ran.
@@ -154,16 +153,19 @@ void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& 
     }
   }
   writer.Flush();
+  out.resize(writer.Written());
 }
 
 void Juui(std::u16string_view source, std::u16string& out) {
-  out.clear();
-  out.reserve(source.size());
+  out.resize(source.size());
+  char16_t* const first = out.data();
+  char16_t* end = first;
   for (char16_t c : source) {
-    if (c == kLongVowel) continue;
     const char16_t fullSize = Lookup(kFullSizeOf, kKatakanaFirst, c);
-    out.push_back(fullSize != 0 ? fullSize : c);
+    *end = fullSize != 0 ? fullSize : c;
+    end += c != kLongVowel;
   }
+  out.resize(static_cast<std::size_t>(end - first));
 }
 
 }  // namespace yamikaze::fast

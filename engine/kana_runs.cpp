@@ -1,5 +1,8 @@
 #include "kana_runs.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace yamikaze::fast {
 namespace {
 
@@ -7,17 +10,23 @@ namespace {
 // vector instructions, short enough to waste little before a kana.
 constexpr std::size_t kBlock = 32;
 
+// Written so that the compiler tests the whole block in vector instructions:
+// a fixed count, no early exit, an integer accumulator.
 bool BlockHasKana(const char16_t* units) {
-  bool any = false;
-  for (std::size_t i = 0; i < kBlock; ++i) any |= IsKanaBlock(units[i]);
-  return any;
+  std::uint16_t hits = 0;
+  for (std::size_t i = 0; i < kBlock; ++i) hits |= static_cast<std::uint16_t>(IsKanaBlock(units[i]) ? 1 : 0);
+  return hits != 0;
 }
 
 }  // namespace
 
 std::size_t FindKana(std::u16string_view text, std::size_t from) {
   const char16_t* units = text.data();
-  std::size_t at = from;
+  // Prose has a kana every few characters: look at those first, one by one.
+  const std::size_t near = std::min(text.size(), from + 8);
+  for (std::size_t at = from; at < near; ++at)
+    if (IsKanaBlock(units[at])) return at;
+  std::size_t at = near;
   while (at + kBlock <= text.size() && !BlockHasKana(units + at)) at += kBlock;
   while (at < text.size() && !IsKanaBlock(units[at])) ++at;
   return at;

@@ -8,6 +8,7 @@
 
 #include "ateji_matcher.h"
 #include "run_cache.h"
+#include "short_run_cache.h"
 
 namespace yamikaze::fast {
 
@@ -24,10 +25,17 @@ class RunConverter {
 
  private:
   void ConvertUncached(std::u16string_view run);
+  static std::u16string_view ConvertedSingleUnit(char16_t unit, bool dropLongVowels);
+
+  // Runs converted before the caches are used: a short text is done before
+  // setting them up would pay off.
+  static constexpr std::size_t kRunsBeforeCaching = 64;
 
   bool dropLongVowels_ = false;
+  std::size_t runsConverted_ = 0;
   AtejiMatcher matcher_;
-  RunCache cache_;
+  ShortRunCache shortRuns_;
+  RunCache longerRuns_;
   std::u16string first_;   // working buffers, alternating between the stages
   std::u16string second_;
 };
