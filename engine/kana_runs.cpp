@@ -1,6 +1,5 @@
 #include "kana_runs.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace yamikaze::fast {
@@ -8,7 +7,7 @@ namespace {
 
 // Width of one scanned block: wide enough for the compiler to test it in a few
 // vector instructions, short enough to waste little before a kana.
-constexpr std::size_t kBlock = 32;
+constexpr std::size_t kBlock = 64;
 
 // Written so that the compiler tests the whole block in vector instructions:
 // a fixed count, no early exit, an integer accumulator.
@@ -20,21 +19,11 @@ bool BlockHasKana(const char16_t* units) {
 
 }  // namespace
 
-std::size_t FindKana(std::u16string_view text, std::size_t from) {
+std::size_t FindKanaByBlocks(std::u16string_view text, std::size_t from) {
   const char16_t* units = text.data();
-  // Prose has a kana every few characters: look at those first, one by one.
-  const std::size_t near = std::min(text.size(), from + 8);
-  for (std::size_t at = from; at < near; ++at)
-    if (IsKanaBlock(units[at])) return at;
-  std::size_t at = near;
+  std::size_t at = from;
   while (at + kBlock <= text.size() && !BlockHasKana(units + at)) at += kBlock;
   while (at < text.size() && !IsKanaBlock(units[at])) ++at;
-  return at;
-}
-
-std::size_t FindRunEnd(std::u16string_view text, std::size_t from) {
-  std::size_t at = from;
-  while (at < text.size() && IsKanaBlock(text[at])) ++at;
   return at;
 }
 

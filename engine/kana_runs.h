@@ -16,11 +16,24 @@ constexpr bool IsKanaBlock(char16_t c) {
          static_cast<char16_t>(c - 0xFF61) <= 0xFF9F - 0xFF61;
 }
 
+// FindKana past its first few code units: a block at a time.
+std::size_t FindKanaByBlocks(std::u16string_view text, std::size_t from);
+
 // Position of the first kana-block code unit at or after `from`, or text.size().
-std::size_t FindKana(std::u16string_view text, std::size_t from);
+inline std::size_t FindKana(std::u16string_view text, std::size_t from) {
+  // Prose has a kana every few characters: look at those first, one by one.
+  const std::size_t near = text.size() - from < 8 ? text.size() : from + 8;
+  for (std::size_t at = from; at < near; ++at)
+    if (IsKanaBlock(text[at])) return at;
+  return near == text.size() ? near : FindKanaByBlocks(text, near);
+}
 
 // Position of the first code unit at or after `from` that is not kana-block,
 // or text.size().
-std::size_t FindRunEnd(std::u16string_view text, std::size_t from);
+inline std::size_t FindRunEnd(std::u16string_view text, std::size_t from) {
+  std::size_t at = from;
+  while (at < text.size() && IsKanaBlock(text[at])) ++at;
+  return at;
+}
 
 }  // namespace yamikaze::fast

@@ -6,7 +6,7 @@ namespace yamikaze::fast {
 
 ShortRunCache::Key ShortRunCache::KeyOf(std::u16string_view run) {
   char16_t units[kMaxRunLength] = {};
-  std::memcpy(units, run.data(), run.size() * sizeof(char16_t));
+  for (std::size_t i = 0; i < run.size(); ++i) units[i] = run[i];
   Key key{{0, 0}, static_cast<std::uint32_t>(run.size())};
   std::memcpy(key.words, units, sizeof units);
   return key;
