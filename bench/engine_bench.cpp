@@ -98,7 +98,8 @@ void Measure(benchmark::State& state, const std::u16string& text, Engine engine)
 // One input, measured for the copy, the fast engine and (on the same text or
 // on a shorter one, where the quadratic reference cannot run at full size)
 // the reference.
-void Register(const std::string& input, const std::u16string& text, const std::u16string& referenceText) {
+void Register(const std::string& input, const std::u16string& text, const std::u16string& referenceText,
+              bool slowReference = false) {
   constexpr int kRepetitions = 3;
   benchmark::RegisterBenchmark((input + "/copy").c_str(), Measure, text, Copy)->Repetitions(kRepetitions);
   benchmark::RegisterBenchmark((input + "/fast").c_str(), Measure, text, yamikaze::Convert)->Repetitions(kRepetitions);
@@ -107,8 +108,14 @@ void Register(const std::string& input, const std::u16string& text, const std::u
     benchmark::RegisterBenchmark((input + "/fast-at-reference-size").c_str(), Measure, referenceText,
                                  yamikaze::Convert)
         ->Repetitions(kRepetitions);
-  benchmark::RegisterBenchmark((input + "/reference").c_str(), Measure, referenceText, yamikaze::reference::Convert)
-      ->Repetitions(kRepetitions);
+  // A reference run of seconds is measured once.
+  auto* reference =
+      benchmark::RegisterBenchmark((input + "/reference").c_str(), Measure, referenceText, yamikaze::reference::Convert);
+  if (slowReference) {
+    reference->Iterations(1)->Repetitions(1);
+  } else {
+    reference->Repetitions(kRepetitions);
+  }
 }
 
 // Collects every run for the summary.
@@ -172,8 +179,8 @@ void PrintSummary(const SummaryReporter& r) {
   check("(a) fast time / copy time", r.Seconds("a-no-kana/fast") / r.Seconds("a-no-kana/copy"), "<=", 3);
   check("(b) reference time / fast time", r.Seconds("b-prose-1MB/reference") / r.Seconds("b-prose-1MB/fast"), ">=", 100);
   check("(b) fast time / copy time", r.Seconds("b-prose-1MB/fast") / r.Seconds("b-prose-1MB/copy"), "<=", 25);
-  check("(c) reference time / fast time (same size)",
-        r.Seconds("c-adversarial-kana/reference") / r.Seconds("c-adversarial-kana/fast-at-reference-size"), ">=", 20);
+  check("(c) reference time / fast time",
+        r.Seconds("c-adversarial-kana/reference") / r.Seconds("c-adversarial-kana/fast"), ">=", 20);
   for (const char* input : {"d-ka-then-marks", "d-long-vowels", "d-one-katakana-run"}) {
     const std::string what = std::string("(d) ") + input + ": time per unit / that of (b)";
     check(what.c_str(), r.NanosecondsPerUnit(std::string(input) + "/fast") / prosePerUnit, "<=", 2);
@@ -188,10 +195,12 @@ int main(int argc, char** argv) {
   const std::size_t million = 1'000'000;
   Register("a-no-kana", WithoutKana(kUnitsPerMegabyte), WithoutKana(kUnitsPerMegabyte));
   Register("b-prose-1MB", Prose(kUnitsPerMegabyte), Prose(kUnitsPerMegabyte));
-  Register("c-adversarial-kana", AdversarialKana(kUnitsPerMegabyte), AdversarialKana(kUnitsPerMegabyte / 16));
+  // The reference's mark loop is quadratic: on (c) it takes seconds, on (d)'s
+  // marks it could not finish at full size, so it runs on 20,000 there.
+  Register("c-adversarial-kana", AdversarialKana(kUnitsPerMegabyte), AdversarialKana(kUnitsPerMegabyte), true);
   Register("d-ka-then-marks", MarksAfterKa(million), MarksAfterKa(20'000));
   Register("d-long-vowels", LongVowels(million), LongVowels(million));
-  Register("d-one-katakana-run", KatakanaRun(million), KatakanaRun(million));
+  Register("d-one-katakana-run", KatakanaRun(million), KatakanaRun(million), true);
   Register("e-prose-16MB", Prose(16 * kUnitsPerMegabyte), {});
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
