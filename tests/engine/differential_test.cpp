@@ -93,6 +93,27 @@ TEST(Differential, LongInputsEqualTheReference) {
   EXPECT_TRUE(KanaToKan(katakana) == reference::KanaToKan(katakana));
 }
 
+// A long text whose runs come back again and again, so that conversions are
+// served from the run caches (a short text is converted without them).
+TEST(Differential, RepeatedRunsFromTheCachesEqualTheReference) {
+  KanaTextGenerator generator(Seed() + 3);
+  std::u16string texts;
+  for (int i = 0; i < 300; ++i) texts += generator.Text() + u"。";
+  for (const std::u16string& lead : {std::u16string(u"x"), std::u16string(u"ー")}) {  // both leading rules
+    const std::u16string text = lead + texts + texts + texts;
+    EXPECT_TRUE(Convert(text) == reference::Convert(text)) << "leading " << ToUtf8(lead);
+  }
+  // Thousands of runs that differ only in their last code units, so that many
+  // share a cache slot with a run of the same beginning and length.
+  std::u16string similar;
+  for (int round = 0; round < 2; ++round) {
+    for (char16_t x = u'ア'; x <= u'ヺ'; x += 3) {
+      for (char16_t y = u'ぁ'; y <= u'ゖ'; ++y) similar += std::u16string(u"ヨロシク") + x + y + u"。ヨロシクヨロ" + y + u"、";
+    }
+  }
+  EXPECT_TRUE(Convert(similar) == reference::Convert(similar));
+}
+
 // Pieces of every small size, and of random sizes, give the whole conversion.
 TEST(Differential, StreamingEqualsWholeText) {
   KanaTextGenerator generator(Seed() + 2);
