@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -111,9 +112,9 @@ class FilterStreamingProcess : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  int RunFilterOn(const std::string& input) {
+  int RunFilterOn(const std::string& input, const std::string& environment = "") {
     std::ofstream(dir_ / "in", std::ios::binary) << input;
-    const std::string command = std::string("'") + YAMIKAZE_CONVERT + "' < '" + (dir_ / "in").string() + "' > '" +
+    const std::string command = environment + " '" + YAMIKAZE_CONVERT + "' < '" + (dir_ / "in").string() + "' > '" +
                                 (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -141,6 +142,16 @@ TEST_F(FilterStreamingProcess, BadByteAtTheEndOfLargeInputLeavesNoOutput) {
   EXPECT_EQ(Read("out"), "");
   EXPECT_EQ(Read("err"), "yamikaze-convert: standard input: byte " + std::to_string(input.size()) +
                              " is not valid UTF-8\n");
+}
+
+TEST_F(FilterStreamingProcess, SpoolThatCannotBeWrittenLeavesNoOutput) {
+  std::ofstream(dir_ / "file") << "a regular file";  // no directory can be made under it, even by root
+  const std::string input = Encoded(GeneratedText(11, 3'000'000), Encoding::Utf8);
+  EXPECT_EQ(RunFilterOn(input, "TMPDIR='" + (dir_ / "file" / "tmp").string() + "'"), 1);
+  EXPECT_EQ(Read("out"), "");
+  const std::string err = Read("err");
+  EXPECT_EQ(err.rfind("yamikaze-convert: cannot hold the output in a temporary file: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace
