@@ -85,7 +85,7 @@ void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
     const std::uint16_t slot = index.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
     if (slot == 0) continue;
     const PairEntry& entry = index.pairs[slot];
-    const auto start = static_cast<std::uint32_t>(at);
+    const std::size_t start = at;
     if (entry.pairRow >= 0) AddOccurrence(start, static_cast<std::uint16_t>(entry.pairRow), 2);
     for (std::uint16_t k = entry.longerBegin; k < entry.longerEnd; ++k) {
       const std::uint16_t row = index.longerRows[k];
@@ -98,7 +98,7 @@ void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
   AppendSingles(text, written_, size, out);
 }
 
-void AtejiMatcher::AddOccurrence(std::uint32_t start, std::uint16_t row, std::uint16_t length) {
+void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length) {
   if (cluster_.empty()) clusterStart_ = start;
   cluster_.push_back({start, row, length});
   clusterEnd_ = std::max<std::size_t>(clusterEnd_, start + length);

@@ -20,12 +20,12 @@ class AtejiMatcher {
 
  private:
   struct Occurrence {
-    std::uint32_t start;
+    std::size_t start;
     std::uint16_t row;
     std::uint16_t length;
   };
 
-  void AddOccurrence(std::uint32_t start, std::uint16_t row, std::uint16_t length);
+  void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
   void ResolveCluster(std::u16string_view text, std::u16string& out);
   void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to, std::u16string& out) const;
 
