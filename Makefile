@@ -4,7 +4,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-run bench clean
+.PHONY: all deps build run test test-sanitize fuzz fuzz-run bench package clean
 
 all: build
 
@@ -18,7 +18,7 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: deps build
-	@printf 'よろしく\nミルキー\nケンカジョウトウ\n' | $(BUILD)/bin/yamikaze-convert
+	$(BUILD)/bin/yamikaze
 
 test: deps build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -49,6 +49,19 @@ bench:
 	bench/make_prose.sh build-bench/prose.txt
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
 	bench/filter_memory.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
+
+# The Debian package, built in its own directory with the prefix /usr and
+# Debian's own compiler flags, every hardening feature on (build type None, as
+# Debian builds CMake projects): build-package/yamikaze_<version>_<arch>.deb.
+PACKAGE_BUILD ?= build-package
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	packaging/install-build-deps packaging/package-deps.txt
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build build-*

@@ -14,6 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A path as one shell word.
+std::string Quoted(const fs::path& path) {
+  std::string word(1, '\'');
+  word += path.string();
+  word += '\'';
+  return word;
+}
+
 struct Result {
   int status;
   std::string out;
@@ -42,8 +50,8 @@ class FilterProcess : public ::testing::Test {
   // Runs the filter with `args` (already shell-safe) and `input` on standard input.
   Result Run(const std::string& args, const std::string& input = "") {
     const fs::path in = Write("stdin", input), out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string command = std::string("'") + YAMIKAZE_CONVERT + "' " + args + " < '" + in.string() +
-                                "' > '" + out.string() + "' 2> '" + err.string() + "'";
+    const std::string command = Quoted(YAMIKAZE_CONVERT) + " " + args + " < " + Quoted(in) + " > " +
+                                Quoted(out) + " 2> " + Quoted(err);
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
   }
@@ -87,10 +95,10 @@ TEST_F(FilterProcess, KeepsEverythingButTheKanaByteForByte) {
 
 TEST_F(FilterProcess, ConcatenatesFilesInOrder) {
   const fs::path a = Write("a.txt", "よろ"), b = Write("b.txt", "しく\n");
-  const Result r = Run("'" + a.string() + "' '" + b.string() + "'");
+  const Result r = Run(Quoted(a) + " " + Quoted(b));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "夜露死苦\n");  // one text: the reading spans the two files
-  EXPECT_EQ(Run("'" + a.string() + "' - '" + b.string() + "'", "X").out, "夜露X死苦\n");
+  EXPECT_EQ(Run(Quoted(a) + " - " + Quoted(b), "X").out, "夜露X死苦\n");
 }
 
 TEST_F(FilterProcess, Cp932InAndOut) {
@@ -114,12 +122,12 @@ TEST_F(FilterProcess, RefusesBadInputWithOneLineAndNoOutput) {
   };
   const Case cases[] = {
       {"invalid UTF-8 on standard input", "", "よ\xe3\x82", "standard input: byte 3 is not valid UTF-8"},
-      {"invalid UTF-8 in the second file", "'" + good.string() + "' '" + bad.string() + "'", "",
+      {"invalid UTF-8 in the second file", Quoted(good) + " " + Quoted(bad), "",
        bad.string() + ": byte 2 is not valid UTF-8"},
       {"invalid code page 932", "--encoding cp932", "a\x85\x40", "byte 1 is not valid code page 932"},
-      {"missing file", "'" + (dir_ / "missing.txt").string() + "'", "", "missing.txt: No such file"},
-      {"directory", "'" + dir.string() + "'", "", "folder: Is a directory"},
-      {"path under a file", "'" + underFile.string() + "'", "", "child.txt: Not a directory"},
+      {"missing file", Quoted(dir_ / "missing.txt"), "", "missing.txt: No such file"},
+      {"directory", Quoted(dir), "", "folder: Is a directory"},
+      {"path under a file", Quoted(underFile), "", "child.txt: Not a directory"},
   };
   for (const Case& c : cases) {
     const Result r = Run(c.args, c.input);
@@ -146,8 +154,8 @@ TEST_F(FilterProcess, HelpVersionAndUsageErrors) {
 
 TEST_F(FilterProcess, FailedWriteIsReported) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const std::string command = std::string("printf 'よ' | '") + YAMIKAZE_CONVERT + "' > /dev/full 2> '" +
-                              (dir_ / "err").string() + "'";
+  const std::string command =
+      "printf 'よ' | " + Quoted(YAMIKAZE_CONVERT) + " > /dev/full 2> " + Quoted(dir_ / "err");
   const int raw = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   EXPECT_NE(Read(dir_ / "err").find("cannot write"), std::string::npos);
