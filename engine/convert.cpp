@@ -11,8 +11,16 @@ StreamingConverter::~StreamingConverter() = default;
 StreamingConverter::StreamingConverter(StreamingConverter&&) noexcept = default;
 StreamingConverter& StreamingConverter::operator=(StreamingConverter&&) noexcept = default;
 
-void StreamingConverter::Feed(std::u16string_view piece, std::u16string& out) { converter_->Feed(piece, out); }
-void StreamingConverter::Finish(std::u16string& out) { converter_->Finish(out); }
+// A moved-from converter starts afresh when used again.
+void StreamingConverter::Feed(std::u16string_view piece, std::u16string& out) {
+  if (!converter_) converter_ = std::make_unique<fast::TextConverter>();
+  converter_->Feed(piece, out);
+}
+
+void StreamingConverter::Finish(std::u16string& out) {
+  if (!converter_) converter_ = std::make_unique<fast::TextConverter>();
+  converter_->Finish(out);
+}
 
 std::u16string Convert(std::u16string_view text) {
   std::u16string out;

@@ -2,6 +2,7 @@
 //
 // Text is UTF-16, exactly as the text boxes count it. Every function is pure:
 // it reads its argument, returns a new text and keeps nothing between calls.
+// The one object, StreamingConverter, holds a text that arrives in pieces.
 #pragma once
 
 #include <memory>
