@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/kana_runs.h"
 #include "../tests/engine/kana_text_generator.h"
 #include "yamikaze/engine.h"
 
@@ -84,6 +85,22 @@ std::u16string KatakanaRun(std::size_t units) {
 using Engine = std::u16string (*)(std::u16string_view);
 
 std::u16string Copy(std::u16string_view text) { return std::u16string(text); }
+
+// The engine's walk over a text without any conversion: split into kana runs
+// and everything copied as it is. The floor of any run-by-run engine.
+std::u16string SplitAndCopy(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t runStart = yamikaze::fast::FindKana(text, from);
+    out.append(text.substr(from, runStart - from));
+    if (runStart == text.size()) break;
+    const std::size_t runEnd = yamikaze::fast::FindRunEnd(text, runStart);
+    out.append(text.substr(runStart, runEnd - runStart));
+    from = runEnd;
+  }
+  return out;
+}
 
 void Measure(benchmark::State& state, const std::u16string& text, Engine engine) {
   for (auto _ : state) {
@@ -166,6 +183,12 @@ void PrintSummary(const SummaryReporter& r) {
                 r.MBps(name + "/copy"), r.MBps(name + "/fast"), reference,
                 r.Seconds(name + "/fast") / r.Seconds(name + "/copy"), speedup);
   }
+  if (r.Has("b-prose-1MB/split-and-copy") && r.Has("b-prose-1MB/copy") && r.Has("b-prose-1MB/reference"))
+    std::printf("\n(b) split into runs and copied, nothing converted: %.0f MB/s, %.2f× the copy's time, "
+                "%.0f× faster than the reference\n",
+                r.MBps("b-prose-1MB/split-and-copy"),
+                r.Seconds("b-prose-1MB/split-and-copy") / r.Seconds("b-prose-1MB/copy"),
+                r.Seconds("b-prose-1MB/reference") / r.Seconds("b-prose-1MB/split-and-copy"));
   const char* needed[] = {"a-no-kana/fast", "b-prose-1MB/reference", "c-adversarial-kana/reference",
                           "d-ka-then-marks/fast", "d-long-vowels/fast", "d-one-katakana-run/fast", "e-prose-16MB/fast"};
   for (const char* name : needed)
@@ -195,6 +218,8 @@ int main(int argc, char** argv) {
   const std::size_t million = 1'000'000;
   Register("a-no-kana", WithoutKana(kUnitsPerMegabyte), WithoutKana(kUnitsPerMegabyte));
   Register("b-prose-1MB", Prose(kUnitsPerMegabyte), Prose(kUnitsPerMegabyte));
+  benchmark::RegisterBenchmark("b-prose-1MB/split-and-copy", Measure, Prose(kUnitsPerMegabyte), SplitAndCopy)
+      ->Repetitions(3);
   // The reference's mark loop is quadratic: on (c) it takes seconds, on (d)'s
   // marks it could not finish at full size, so it runs on 20,000 there.
   Register("c-adversarial-kana", AdversarialKana(kUnitsPerMegabyte), AdversarialKana(kUnitsPerMegabyte), true);
