@@ -4,7 +4,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize package clean
+.PHONY: all deps build run test test-sanitize fuzz fuzz-run bench package clean
 
 all: build
 
@@ -26,6 +26,29 @@ test: deps build
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
 	$(MAKE) test BUILD=build-sanitize CMAKE_ARGS="-DYAMIKAZE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# The engine's libFuzzer target (clang), built into build-fuzz; `make fuzz-run`
+# also runs it for FUZZ_SECONDS on the corpus it keeps there.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DYAMIKAZE_BUILD_FUZZ=ON -DYAMIKAZE_BUILD_UI=OFF
+	cmake --build build-fuzz -j $(JOBS) --target engine_fuzzer
+
+fuzz-run: fuzz
+	mkdir -p build-fuzz/corpus
+	build-fuzz/bin/engine_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=512 \
+	  -dict=tests/fuzz/kana.dict build-fuzz/corpus
+
+# Benchmarks of the engine (fast, reference, plain copy) on prose taken from
+# manpages-ja, and the filter's peak memory on 100 MB. Build dir build-bench.
+bench:
+	packaging/install-build-deps packaging/build-deps.txt packaging/bench-deps.txt
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	bench/make_prose.sh build-bench/prose.txt
+	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
+	bench/filter_memory.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
 
 # The Debian package, built in its own directory with the prefix /usr and
 # Debian's own compiler flags, every hardening feature on (build type None, as

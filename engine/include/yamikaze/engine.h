@@ -2,12 +2,18 @@
 //
 // Text is UTF-16, exactly as the text boxes count it. Every function is pure:
 // it reads its argument, returns a new text and keeps nothing between calls.
+// The one object, StreamingConverter, holds a text that arrives in pieces.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace yamikaze {
+
+namespace fast {
+class TextConverter;
+}
 
 // The whole conversion: Zenkanaka, betsukana, KanaToKan, Juui, KanaToKan.
 std::u16string Convert(std::u16string_view text);
@@ -17,6 +23,28 @@ std::u16string Zenkanaka(std::u16string_view source);  // half-width and hiragan
 std::u16string betsukana(std::u16string_view source);  // folds kana the dictionary lacks, writes out long vowels
 std::u16string KanaToKan(std::u16string_view source);  // the ateji dictionary pass
 std::u16string Juui(std::u16string_view source);       // leftover small kana and ン to full-size kana
+
+// Converts a text that arrives in pieces, giving exactly what Convert gives
+// for the whole text: a piece is converted up to its last kana run, which is
+// held back until the next piece shows where it ends. Memory grows only with
+// the longest kana run, not with the text.
+class StreamingConverter {
+ public:
+  StreamingConverter();
+  ~StreamingConverter();
+  StreamingConverter(StreamingConverter&&) noexcept;
+  StreamingConverter& operator=(StreamingConverter&&) noexcept;
+
+  // Appends to `out` the conversion of the text so far, but for a kana run
+  // that the next piece may continue.
+  void Feed(std::u16string_view piece, std::u16string& out);
+
+  // Appends the rest. The converter is then ready for a new text.
+  void Finish(std::u16string& out);
+
+ private:
+  std::unique_ptr<fast::TextConverter> converter_;
+};
 
 // Replaces every occurrence of `find`, scanning left to right without overlap;
 // nothing inserted is looked at again. An empty `find` changes nothing.

@@ -1,0 +1,59 @@
+#include "output_spool.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace yamikaze::cli {
+namespace {
+
+// A temporary file in $TMPDIR (or /tmp), unlinked at once: it vanishes with
+// the process whatever happens.
+std::FILE* OpenUnnamedTemporaryFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/yamikaze-convert-XXXXXX";
+  const int fd = mkstemp(path.data());
+  if (fd < 0) return nullptr;
+  unlink(path.c_str());
+  std::FILE* file = fdopen(fd, "w+b");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+}  // namespace
+
+OutputSpool::~OutputSpool() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool OutputSpool::Append(std::string_view bytes) {
+  if (file_ == nullptr && memory_.size() + bytes.size() <= kInMemory) {
+    memory_.append(bytes);
+    return true;
+  }
+  if (file_ == nullptr && !Spill()) return false;
+  return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+}
+
+bool OutputSpool::Spill() {
+  file_ = OpenUnnamedTemporaryFile();
+  if (file_ == nullptr) return false;
+  const bool written = std::fwrite(memory_.data(), 1, memory_.size(), file_) == memory_.size();
+  std::string().swap(memory_);
+  return written;
+}
+
+bool OutputSpool::CopyTo(std::FILE* out) {
+  if (file_ == nullptr)
+    return std::fwrite(memory_.data(), 1, memory_.size(), out) == memory_.size() && std::fflush(out) == 0;
+  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+  std::string block(1 << 16, '\0');
+  for (;;) {
+    const std::size_t count = std::fread(block.data(), 1, block.size(), file_);
+    if (std::fwrite(block.data(), 1, count, out) != count) return false;
+    if (count < block.size()) break;
+  }
+  return !std::ferror(file_) && std::fflush(out) == 0;
+}
+
+}  // namespace yamikaze::cli

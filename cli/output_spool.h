@@ -1,0 +1,36 @@
+// Holds the filter's output until the whole input has been read and converted
+// without error, so that bad input leaves standard output empty however far
+// into the input it stands. The first megabytes stay in memory; beyond that
+// the output spills to an unnamed temporary file, so memory does not grow
+// with the input.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace yamikaze::cli {
+
+class OutputSpool {
+ public:
+  static constexpr std::size_t kInMemory = 4u << 20;  // bytes held before spilling
+
+  OutputSpool() = default;
+  ~OutputSpool();
+  OutputSpool(const OutputSpool&) = delete;
+  OutputSpool& operator=(const OutputSpool&) = delete;
+
+  // Adds bytes at the end. False when the temporary file fails; errno tells why.
+  bool Append(std::string_view bytes);
+
+  // Writes everything held to `out` and flushes it. False on failure, with errno.
+  bool CopyTo(std::FILE* out);
+
+ private:
+  bool Spill();
+
+  std::string memory_;
+  std::FILE* file_ = nullptr;  // the temporary file, once spilled
+};
+
+}  // namespace yamikaze::cli

@@ -1,0 +1,166 @@
+#include "ateji_matcher.h"
+
+#include <algorithm>
+#include <array>
+
+#include "ateji_dictionary.h"
+
+namespace yamikaze::fast {
+namespace {
+
+// Readings are made of full-width katakana letters U+30A1..U+30FA.
+constexpr char16_t kFirstLetter = 0x30A1;
+constexpr std::size_t kLetters = 0x30FA - 0x30A1 + 1;
+
+constexpr std::size_t LetterIndex(char16_t c) { return static_cast<char16_t>(c - kFirstLetter); }
+constexpr bool IsLetter(char16_t c) { return LetterIndex(c) < kLetters; }
+
+// What the dictionary holds for readings that start with a given kana pair.
+struct PairEntry {
+  std::int16_t pairRow = -1;     // the row whose reading is exactly the pair
+  std::uint16_t longerBegin = 0;  // rows of three or more kana with this prefix,
+  std::uint16_t longerEnd = 0;    // as a range of `longerRows`, in row order
+};
+
+// Lookup tables derived once from the dictionary.
+struct DictionaryIndex {
+  std::array<std::u16string_view, kLetters> single{};  // single-kana row per letter
+  std::array<char16_t, kLetters> singleUnit{};  // the same where it is one code unit; else the letter
+  bool singlesAreOneUnit = true;
+  std::array<std::uint16_t, kLetters * kLetters> pairSlot{};  // 0: no reading starts so
+  std::vector<PairEntry> pairs{PairEntry{}};
+  std::vector<std::uint16_t> longerRows;
+
+  DictionaryIndex() {
+    std::vector<std::vector<std::uint16_t>> longerByPair(kLetters * kLetters);
+    for (std::uint16_t row = 0; row < kAtejiDictionary.size(); ++row) {
+      const std::u16string_view reading = kAtejiDictionary[row].reading;
+      if (reading.size() == 1) {
+        single[LetterIndex(reading[0])] = kAtejiDictionary[row].replacement;
+        continue;
+      }
+      const std::size_t pair = LetterIndex(reading[0]) * kLetters + LetterIndex(reading[1]);
+      if (pairSlot[pair] == 0) {
+        pairSlot[pair] = static_cast<std::uint16_t>(pairs.size());
+        pairs.emplace_back();
+      }
+      if (reading.size() == 2) {
+        pairs[pairSlot[pair]].pairRow = static_cast<std::int16_t>(row);
+      } else {
+        longerByPair[pair].push_back(row);
+      }
+    }
+    for (std::size_t letter = 0; letter < kLetters; ++letter) {
+      singlesAreOneUnit = singlesAreOneUnit && single[letter].size() <= 1;
+      singleUnit[letter] = single[letter].size() == 1 ? single[letter][0] : static_cast<char16_t>(kFirstLetter + letter);
+    }
+    for (std::size_t pair = 0; pair < longerByPair.size(); ++pair) {
+      if (pairSlot[pair] == 0) continue;
+      PairEntry& entry = pairs[pairSlot[pair]];
+      entry.longerBegin = static_cast<std::uint16_t>(longerRows.size());
+      longerRows.insert(longerRows.end(), longerByPair[pair].begin(), longerByPair[pair].end());
+      entry.longerEnd = static_cast<std::uint16_t>(longerRows.size());
+    }
+  }
+};
+
+const DictionaryIndex& Index() {
+  static const DictionaryIndex index;
+  return index;
+}
+
+}  // namespace
+
+void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
+  const DictionaryIndex& index = Index();
+  cluster_.clear();
+  clusterEnd_ = 0;
+  written_ = 0;
+  const std::size_t size = text.size();
+  for (std::size_t at = 0; at + 1 < size; ++at) {
+    if (at >= clusterEnd_ && !cluster_.empty()) ResolveCluster(text, out);
+    const char16_t first = text[at];
+    const char16_t second = text[at + 1];
+    if (!IsLetter(first) || !IsLetter(second)) continue;
+    const std::uint16_t slot = index.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
+    if (slot == 0) continue;
+    const PairEntry& entry = index.pairs[slot];
+    const std::size_t start = at;
+    if (entry.pairRow >= 0) AddOccurrence(start, static_cast<std::uint16_t>(entry.pairRow), 2);
+    for (std::uint16_t k = entry.longerBegin; k < entry.longerEnd; ++k) {
+      const std::uint16_t row = index.longerRows[k];
+      const std::u16string_view reading = kAtejiDictionary[row].reading;
+      if (text.substr(at, reading.size()) == reading)
+        AddOccurrence(start, row, static_cast<std::uint16_t>(reading.size()));
+    }
+  }
+  if (!cluster_.empty()) ResolveCluster(text, out);
+  AppendSingles(text, written_, size, out);
+}
+
+void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length) {
+  if (cluster_.empty()) clusterStart_ = start;
+  cluster_.push_back({start, row, length});
+  clusterEnd_ = std::max<std::size_t>(clusterEnd_, start + length);
+}
+
+void AtejiMatcher::ResolveCluster(std::u16string_view text, std::u16string& out) {
+  taken_.clear();
+  if (cluster_.size() == 1) {
+    taken_.push_back(cluster_.front());
+  } else {
+    // Row by row, leftmost first; an occurrence is taken when none of its
+    // positions went to an earlier row or to an earlier occurrence of its own.
+    std::stable_sort(cluster_.begin(), cluster_.end(),
+                     [](const Occurrence& a, const Occurrence& b) { return a.row < b.row; });
+    used_.assign(clusterEnd_ - clusterStart_, false);
+    for (const Occurrence& occurrence : cluster_) {
+      const auto first = used_.begin() + static_cast<std::ptrdiff_t>(occurrence.start - clusterStart_);
+      const auto last = first + occurrence.length;
+      if (std::find(first, last, true) != last) continue;
+      std::fill(first, last, true);
+      taken_.push_back(occurrence);
+    }
+    std::sort(taken_.begin(), taken_.end(),
+              [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
+  }
+  AppendSingles(text, written_, clusterStart_, out);
+  std::size_t at = clusterStart_;
+  for (const Occurrence& occurrence : taken_) {
+    AppendSingles(text, at, occurrence.start, out);
+    out.append(kAtejiDictionary[occurrence.row].replacement);
+    at = occurrence.start + occurrence.length;
+  }
+  AppendSingles(text, at, clusterEnd_, out);
+  written_ = clusterEnd_;
+  cluster_.clear();
+  clusterEnd_ = 0;
+}
+
+void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to,
+                                 std::u16string& out) const {
+  const DictionaryIndex& index = Index();
+  if (from >= to) return;
+  if (index.singlesAreOneUnit) {  // as in our dictionary: a unit for a unit
+    const std::size_t size = out.size();
+    out.resize(size + (to - from));
+    char16_t* write = out.data() + size;
+    for (std::size_t at = from; at < to; ++at) {
+      const char16_t c = text[at];
+      *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
+    }
+    return;
+  }
+  for (std::size_t at = from; at < to; ++at) {
+    const char16_t c = text[at];
+    if (!IsLetter(c)) {
+      out.push_back(c);
+    } else if (index.single[LetterIndex(c)].size() <= 1) {
+      out.push_back(index.singleUnit[LetterIndex(c)]);
+    } else {
+      out.append(index.single[LetterIndex(c)]);
+    }
+  }
+}
+
+}  // namespace yamikaze::fast

@@ -1,0 +1,40 @@
+// The dictionary pass in one left-to-right scan. At each position a table of
+// kana pairs names the readings that can start there; overlapping occurrences
+// form a cluster, and within a cluster they are taken in row order (the
+// earlier row wins wherever it stands), leftmost first within a row, exactly
+// as the row-by-row passes would take them. Kana that no reading took get
+// their single-kana row. Clusters do not interact, so each is resolved alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace yamikaze::fast {
+
+class AtejiMatcher {
+ public:
+  // Appends `text` with the dictionary applied to `out`.
+  void Apply(std::u16string_view text, std::u16string& out);
+
+ private:
+  struct Occurrence {
+    std::size_t start;
+    std::uint16_t row;
+    std::uint16_t length;
+  };
+
+  void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
+  void ResolveCluster(std::u16string_view text, std::u16string& out);
+  void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to, std::u16string& out) const;
+
+  std::vector<Occurrence> cluster_;  // occurrences that overlap, in order of start
+  std::vector<Occurrence> taken_;
+  std::vector<bool> used_;           // positions of the cluster already replaced
+  std::size_t clusterStart_ = 0;
+  std::size_t clusterEnd_ = 0;
+  std::size_t written_ = 0;          // positions before this are in `out`
+};
+
+}  // namespace yamikaze::fast

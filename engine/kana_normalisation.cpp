@@ -1,0 +1,171 @@
+#include "kana_normalisation.h"
+
+#include <algorithm>
+#include <array>
+
+#include "kana_lists.h"
+
+namespace yamikaze::fast {
+namespace {
+
+constexpr char16_t kHalfWidthFirst = 0xFF61;  // ｡, first of the half-width list
+constexpr char16_t kHiraganaFirst = 0x3040;   // lookup tables over U+3040..U+309F
+constexpr char16_t kKatakanaFirst = 0x30A0;   // lookup tables over U+30A0..U+30FF
+constexpr std::size_t kBlockSize = 0x60;
+
+using BlockMap = std::array<char16_t, kBlockSize>;  // 0 where a code unit has no entry
+
+// Reads a pair of lists into a map over one 0x60-unit block.
+constexpr BlockMap MapOfLists(std::u16string_view from, std::u16string_view to, char16_t blockFirst) {
+  BlockMap map{};
+  for (std::size_t p = 0; p < from.size(); ++p) {
+    const char16_t c = from[p];
+    if (c >= blockFirst && c < blockFirst + kBlockSize) map[c - blockFirst] = to[p];
+  }
+  return map;
+}
+
+constexpr BlockMap VowelMap() {
+  BlockMap map{};
+  for (const LongVowelRow& row : kLongVowelTable)
+    for (std::size_t e = 0; e < row.pairList.size(); e += 2) map[row.pairList[e] - kKatakanaFirst] = row.vowel;
+  return map;
+}
+
+// Half-width list to full-width list, indexed from ｡.
+constexpr auto kFullWidthOf = [] {
+  std::array<char16_t, 0xFF9E - kHalfWidthFirst> map{};
+  for (std::size_t p = 0; p < kHalfWidthList.size(); ++p) map[kHalfWidthList[p] - kHalfWidthFirst] = kFullWidthList[p];
+  return map;
+}();
+constexpr BlockMap kKatakanaOf = MapOfLists(kHiraganaList, kKatakanaList, kHiraganaFirst);
+constexpr BlockMap kVoicedOf = MapOfLists(kMarkTable[0].baseList, kMarkTable[0].markedList, kKatakanaFirst);
+constexpr BlockMap kSemiVoicedOf = MapOfLists(kMarkTable[1].baseList, kMarkTable[1].markedList, kKatakanaFirst);
+constexpr BlockMap kFoldedOf = MapOfLists(kFoldFromList, kFoldToList, kKatakanaFirst);
+constexpr BlockMap kVowelAfter = VowelMap();
+constexpr BlockMap kFullSizeOf = MapOfLists(kLeftoverList, kFullSizeList, kKatakanaFirst);
+
+// The entry of `map` for `c`, or 0 when `c` lies outside the map's block.
+constexpr char16_t Lookup(const BlockMap& map, char16_t blockFirst, char16_t c) {
+  const char16_t offset = static_cast<char16_t>(c - blockFirst);
+  return offset < kBlockSize ? map[offset] : char16_t{0};
+}
+
+// The marked kana that `kana` and a half-width mark merge into, or 0.
+char16_t MergedWithMark(char16_t mark, char16_t kana) {
+  return Lookup(mark == kHalfVoiced ? kVoicedOf : kSemiVoicedOf, kKatakanaFirst, kana);
+}
+
+// Collects betsukana's runs of long-vowel marks and writes each out once it
+// ends: halved (rounded up), its first mark turned into the vowel of the kana
+// before it where that kana has one.
+class LongVowelWriter {
+ public:
+  LongVowelWriter(bool dropLongVowels, char16_t* out) : drop_(dropLongVowels), first_(out), end_(out) {}
+
+  void Put(char16_t c) {
+    if (c == kLongVowel) {
+      ++run_;
+      return;
+    }
+    if (run_ != 0) Flush();
+    *end_++ = c;
+  }
+
+  void Flush() {
+    std::size_t marks = drop_ ? 0 : (run_ + 1) / 2;
+    const char16_t vowel = end_ != first_ ? Lookup(kVowelAfter, kKatakanaFirst, end_[-1]) : 0;
+    if (marks > 0 && vowel != 0) {
+      *end_++ = vowel;
+      --marks;
+    }
+    end_ = std::fill_n(end_, marks, kLongVowel);
+    run_ = 0;
+  }
+
+  std::size_t Written() const { return static_cast<std::size_t>(end_ - first_); }
+
+ private:
+  bool drop_;
+  char16_t* first_;
+  char16_t* end_;
+  std::size_t run_ = 0;
+};
+
+}  // namespace
+
+void Zenkanaka(std::u16string_view source, std::u16string& out) {
+  out.resize(source.size());  // merges only ever shorten the text
+  char16_t* const first = out.data();
+  char16_t* end = first;
+  // A half-width mark merges only into a katakana that stood as such before
+  // hiragana were converted, since the mark loop runs before that.
+  bool lastMayMerge = false;
+  for (char16_t c : source) {
+    if (c == kHalfVoiced || c == kHalfSemiVoiced) {
+      const char16_t merged = lastMayMerge && end != first ? MergedWithMark(c, end[-1]) : 0;
+      if (merged != 0) {
+        end[-1] = merged;
+      } else {
+        *end++ = c == kHalfVoiced ? kFullVoiced : kFullSemiVoiced;
+      }
+      lastMayMerge = true;
+    } else if (const char16_t offset = static_cast<char16_t>(c - kHalfWidthFirst); offset < kFullWidthOf.size()) {
+      *end++ = kFullWidthOf[offset];
+      lastMayMerge = true;
+    } else if (const char16_t katakana = Lookup(kKatakanaOf, kHiraganaFirst, c); katakana != 0) {
+      *end++ = katakana;
+      lastMayMerge = false;
+    } else {
+      *end++ = c;
+      lastMayMerge = true;
+    }
+  }
+  out.resize(static_cast<std::size_t>(end - first));
+}
+
+bool LeadsWithLongVowel(std::u16string_view source) {
+  for (char16_t c : source) {
+    if (c != kFullVoiced && c != kFullSemiVoiced) return c == kLongVowel;
+  }
+  return false;
+}
+
+void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& out) {
+  out.resize(2 * source.size());  // ヲ, which becomes ウオ, is the only growth
+  LongVowelWriter writer(dropLongVowels, out.data());
+  char16_t previous = 0;  // the code unit before, once folded and with the marks gone
+  auto put = [&](char16_t c) {
+    // ンー becomes ンン, judged on the text before that rule ran.
+    writer.Put(c == kLongVowel && previous == u'ン' ? u'ン' : c);
+    previous = c;
+  };
+  for (char16_t c : source) {
+    if (c == u'ヲ') {
+      put(u'ウ');
+      put(u'オ');
+    } else if (c == kFullVoiced || c == kFullSemiVoiced) {
+      continue;
+    } else if (const char16_t folded = Lookup(kFoldedOf, kKatakanaFirst, c); folded != 0) {
+      put(folded);
+    } else {
+      put(c);
+    }
+  }
+  writer.Flush();
+  out.resize(writer.Written());
+}
+
+void Juui(std::u16string_view source, std::u16string& out) {
+  out.resize(source.size());
+  char16_t* const first = out.data();
+  char16_t* end = first;
+  for (char16_t c : source) {
+    const char16_t fullSize = Lookup(kFullSizeOf, kKatakanaFirst, c);
+    *end = fullSize != 0 ? fullSize : c;
+    end += c != kLongVowel;
+  }
+  out.resize(static_cast<std::size_t>(end - first));
+}
+
+}  // namespace yamikaze::fast

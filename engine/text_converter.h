@@ -1,0 +1,29 @@
+// Walks a text, whole or piece by piece: copies what lies between kana runs in
+// bulk and converts each run whole; the first run of the text decides the
+// leading long-vowel rule for all of it. A piece is cut only outside a run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run_converter.h"
+
+namespace yamikaze::fast {
+
+class TextConverter {
+ public:
+  void ConvertWhole(std::u16string_view text, std::u16string& out);
+  void Feed(std::u16string_view piece, std::u16string& out);
+  void Finish(std::u16string& out);
+
+ private:
+  void ConvertFrom(std::u16string_view text, std::size_t from, bool holdLastRun, std::u16string& out);
+  void ConvertRun(std::u16string_view run, std::u16string& out);
+  void StartText(bool dropLongVowels);
+
+  RunConverter runs_;
+  bool atTextStart_ = true;
+  std::u16string pending_;  // a kana run that the next piece may continue
+};
+
+}  // namespace yamikaze::fast

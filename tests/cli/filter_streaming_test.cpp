@@ -1,0 +1,158 @@
+// The filter converts its input block by block; whatever the blocks, its
+// output is byte for byte that of converting the whole input at once, and bad
+// input anywhere leaves the output empty.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "../engine/kana_text_generator.h"
+#include "byte_codec.h"
+#include "filter.h"
+#include "output_spool.h"
+#include "yamikaze/engine.h"
+
+namespace yamikaze::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Encoded(std::u16string_view text, Encoding encoding) {
+  std::string bytes;
+  EXPECT_FALSE(Encoder(encoding).Encode(text, true, bytes).has_value());
+  return bytes;
+}
+
+// Generated text that UTF-8 can hold: lone surrogates become 'x'.
+std::u16string GeneratedText(std::uint64_t seed, std::size_t units) {
+  std::u16string text = yamikaze::testing::KanaTextGenerator(seed).TextOfSize(units);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool high = text[i] >= 0xD800 && text[i] < 0xDC00, low = text[i] >= 0xDC00 && text[i] < 0xE000;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      ++i;
+    } else if (high || low) {
+      text[i] = u'x';
+    }
+  }
+  return text;
+}
+
+std::string ReadAll(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
+  return bytes;
+}
+
+struct FilterRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// RunFilter in this process on `input` as standard input, reading `readBlock` bytes at a time.
+FilterRun RunOn(const std::string& input, Encoding encoding, std::size_t readBlock) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::rewind(in);
+  FilterOptions options;
+  options.encoding = encoding;
+  const int status = RunFilter(options, in, out, err, readBlock);
+  FilterRun run{status, ReadAll(out), ReadAll(err)};
+  for (std::FILE* file : {in, out, err}) std::fclose(file);
+  return run;
+}
+
+TEST(FilterStreaming, TinyBlocksGiveTheWholeConversion) {
+  const std::u16string text = GeneratedText(7, 3000);
+  const std::string expected = Encoded(Convert(text), Encoding::Utf8);
+  for (std::size_t block : {1, 2, 3, 5, 7, 64, 4096}) {
+    const FilterRun run = RunOn(Encoded(text, Encoding::Utf8), Encoding::Utf8, block);
+    EXPECT_EQ(run.status, 0) << "blocks of " << block << ": " << run.err;
+    EXPECT_TRUE(run.out == expected) << "blocks of " << block;
+  }
+}
+
+TEST(FilterStreaming, TinyBlocksInCodePage932) {
+  std::u16string text;
+  for (int i = 0; i < 200; ++i) text += u"ｰよろしくﾖﾛｼｸ①～\\ｶﾞﾝﾊﾞﾚーーカ\r\n";
+  const std::string expected = Encoded(Convert(text), Encoding::Cp932);
+  for (std::size_t block : {1, 2, 3, 5}) {
+    const FilterRun run = RunOn(Encoded(text, Encoding::Cp932), Encoding::Cp932, block);
+    EXPECT_EQ(run.status, 0) << "blocks of " << block << ": " << run.err;
+    EXPECT_TRUE(run.out == expected) << "blocks of " << block;
+  }
+}
+
+TEST(FilterStreaming, BadByteAfterManyBlocksLeavesNoOutput) {
+  const std::string good = Encoded(GeneratedText(8, 3000), Encoding::Utf8);
+  const FilterRun run = RunOn(good + "\xff", Encoding::Utf8, 7);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(good.size()) +
+                         " is not valid UTF-8\n");
+}
+
+// The program itself, on more input than its spool keeps in memory, so the
+// output passes through the temporary file and kana runs cross read blocks.
+class FilterStreamingProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("yamikaze-streaming-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int RunFilterOn(const std::string& input, const std::string& environment = "") {
+    std::ofstream(dir_ / "in", std::ios::binary) << input;
+    const std::string command = environment + " '" + YAMIKAZE_CONVERT + "' < '" + (dir_ / "in").string() + "' > '" +
+                                (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+  std::string Read(const char* name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(FilterStreamingProcess, LargeInputGivesTheWholeConversion) {
+  const std::u16string text = GeneratedText(9, 3'000'000);
+  const std::string input = Encoded(text, Encoding::Utf8);
+  ASSERT_GT(input.size(), OutputSpool::kInMemory + 1'000'000);
+  EXPECT_EQ(RunFilterOn(input), 0) << Read("err");
+  EXPECT_TRUE(Read("out") == Encoded(yamikaze::Convert(text), Encoding::Utf8));
+}
+
+TEST_F(FilterStreamingProcess, BadByteAtTheEndOfLargeInputLeavesNoOutput) {
+  const std::string input = Encoded(GeneratedText(10, 3'000'000), Encoding::Utf8);
+  EXPECT_EQ(RunFilterOn(input + "\xc3"), 1);
+  EXPECT_EQ(Read("out"), "");
+  EXPECT_EQ(Read("err"), "yamikaze-convert: standard input: byte " + std::to_string(input.size()) +
+                             " is not valid UTF-8\n");
+}
+
+TEST_F(FilterStreamingProcess, SpoolThatCannotBeWrittenLeavesNoOutput) {
+  std::ofstream(dir_ / "file") << "a regular file";  // no directory can be made under it, even by root
+  const std::string input = Encoded(GeneratedText(11, 3'000'000), Encoding::Utf8);
+  EXPECT_EQ(RunFilterOn(input, "TMPDIR='" + (dir_ / "file" / "tmp").string() + "'"), 1);
+  EXPECT_EQ(Read("out"), "");
+  const std::string err = Read("err");
+  EXPECT_EQ(err.rfind("yamikaze-convert: cannot hold the output in a temporary file: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace
+}  // namespace yamikaze::cli

@@ -1,0 +1,141 @@
+// The fast engine against the literal reference, over generated texts that
+// favour the hard cases. A failure is shrunk to a minimal input and printed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "kana_text_generator.h"
+#include "shrink_failing_input.h"
+#include "utf8_for_tests.h"
+#include "yamikaze/engine.h"
+
+namespace yamikaze {
+namespace {
+
+using testing::CodeUnits;
+using testing::KanaTextGenerator;
+using testing::ShrinkFailingInput;
+using testing::ToUtf8;
+using Stage = std::u16string (*)(std::u16string_view);
+
+constexpr std::size_t kGeneratedInputs = 100'000;
+
+std::uint64_t Seed() {
+  const char* seed = std::getenv("YAMIKAZE_DIFFERENTIAL_SEED");
+  return seed != nullptr ? std::strtoull(seed, nullptr, 0) : 0x59414D494B415A45u;
+}
+
+// Fails the test with the shrunk input; returns whether the input passed.
+bool ExpectSame(const char* what, std::u16string_view input, const std::function<std::u16string(std::u16string_view)>& fast,
+                const std::function<std::u16string(std::u16string_view)>& reference) {
+  const auto fails = [&](std::u16string_view text) { return fast(text) != reference(text); };
+  if (!fails(input)) return true;
+  const std::u16string minimal = ShrinkFailingInput(std::u16string(input), fails);
+  ADD_FAILURE() << what << " differs from the reference.\n  minimal input: " << ToUtf8(minimal) << "  ["
+                << CodeUnits(minimal) << "]\n  fast:      " << ToUtf8(fast(minimal))
+                << "\n  reference: " << ToUtf8(reference(minimal)) << "\n  original input: [" << CodeUnits(input)
+                << "]";
+  return false;
+}
+
+// Each stage is compared on the generated text itself and on what the
+// reference pipeline hands it, so every stage also sees its usual input.
+TEST(Differential, ConvertAndEveryStageEqualTheReference) {
+  KanaTextGenerator generator(Seed());
+  int failures = 0;
+  for (std::size_t i = 0; i < kGeneratedInputs && failures < 5; ++i) {
+    const std::u16string text = generator.Text();
+    const std::u16string zenkanaka = reference::Zenkanaka(text);
+    const std::u16string betsukana = reference::betsukana(zenkanaka);
+    const std::u16string firstPass = reference::KanaToKan(betsukana);
+    const std::u16string juui = reference::Juui(firstPass);
+    const std::u16string converted = reference::KanaToKan(juui);
+    const bool same = Convert(text) == converted && Zenkanaka(text) == zenkanaka &&
+                      yamikaze::betsukana(zenkanaka) == betsukana && KanaToKan(betsukana) == firstPass &&
+                      Juui(firstPass) == juui && KanaToKan(juui) == converted &&
+                      yamikaze::betsukana(text) == reference::betsukana(text) &&
+                      KanaToKan(text) == reference::KanaToKan(text) && Juui(text) == reference::Juui(text);
+    if (same) continue;
+    ++failures;
+    ExpectSame("Convert", text, Convert, reference::Convert);
+    ExpectSame("Zenkanaka", text, Zenkanaka, reference::Zenkanaka);
+    ExpectSame("betsukana", text, yamikaze::betsukana, reference::betsukana);
+    ExpectSame("betsukana after Zenkanaka", zenkanaka, yamikaze::betsukana, reference::betsukana);
+    ExpectSame("KanaToKan", text, KanaToKan, reference::KanaToKan);
+    ExpectSame("KanaToKan after betsukana", betsukana, KanaToKan, reference::KanaToKan);
+    ExpectSame("KanaToKan after Juui", juui, KanaToKan, reference::KanaToKan);
+    ExpectSame("Juui", text, Juui, reference::Juui);
+    ExpectSame("Juui after KanaToKan", firstPass, Juui, reference::Juui);
+  }
+}
+
+// Long inputs where the reference's passes interact over a distance: marks
+// that merge or not one after another, long runs of ー, one long kana run.
+TEST(Differential, LongInputsEqualTheReference) {
+  KanaTextGenerator generator(Seed() + 1);
+  const std::u16string cases[] = {
+      u"カ" + std::u16string(3000, u'ﾞ'),
+      std::u16string(3000, u'ﾟ') + u"ハ",
+      std::u16string(5000, u'ー'),
+      u"カ" + std::u16string(5001, u'ー'),
+      u"ン" + std::u16string(5001, u'ー') + u"ア",
+      generator.TextOfSize(20'000),
+      generator.TextOfSize(20'000),
+  };
+  for (const std::u16string& text : cases) {
+    EXPECT_TRUE(Convert(text) == reference::Convert(text)) << "input [" << CodeUnits(text.substr(0, 40)) << " ...]";
+  }
+  std::u16string katakana;  // one run of letters, no separator
+  for (std::size_t i = 0; i < 20'000; ++i) katakana.push_back(static_cast<char16_t>(0x30A1 + generator.Below(90)));
+  EXPECT_TRUE(Convert(katakana) == reference::Convert(katakana));
+  EXPECT_TRUE(KanaToKan(katakana) == reference::KanaToKan(katakana));
+}
+
+// A long text whose runs come back again and again, so that conversions are
+// served from the run caches (a short text is converted without them).
+TEST(Differential, RepeatedRunsFromTheCachesEqualTheReference) {
+  KanaTextGenerator generator(Seed() + 3);
+  std::u16string texts;
+  for (int i = 0; i < 300; ++i) texts += generator.Text() + u"。";
+  for (const std::u16string& lead : {std::u16string(u"x"), std::u16string(u"ー")}) {  // both leading rules
+    const std::u16string text = lead + texts + texts + texts;
+    EXPECT_TRUE(Convert(text) == reference::Convert(text)) << "leading " << ToUtf8(lead);
+  }
+  // Thousands of runs that differ only in their last code units, so that many
+  // share a cache slot with a run of the same beginning and length.
+  std::u16string similar;
+  for (int round = 0; round < 2; ++round) {
+    for (char16_t x = u'ア'; x <= u'ヺ'; x += 3) {
+      for (char16_t y = u'ぁ'; y <= u'ゖ'; ++y) similar += std::u16string(u"ヨロシク") + x + y + u"。ヨロシクヨロ" + y + u"、";
+    }
+  }
+  EXPECT_TRUE(Convert(similar) == reference::Convert(similar));
+}
+
+// Pieces of every small size, and of random sizes, give the whole conversion.
+TEST(Differential, StreamingEqualsWholeText) {
+  KanaTextGenerator generator(Seed() + 2);
+  StreamingConverter streaming;  // reused across texts, as Finish allows
+  for (std::size_t i = 0; i < kGeneratedInputs / 5; ++i) {
+    const std::u16string text = generator.Text(24);
+    const std::size_t fixedSize = 1 + i % 8;
+    std::u16string streamed;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t size = i % 16 < 8 ? fixedSize : generator.Below(12);
+      streaming.Feed(std::u16string_view(text).substr(at, size), streamed);
+      at += size;
+    }
+    streaming.Finish(streamed);
+    const std::u16string whole = Convert(text);
+    if (streamed != whole) {
+      ADD_FAILURE() << "streamed in pieces of " << fixedSize << " (or random): [" << CodeUnits(text) << "]\n  streamed: "
+                    << ToUtf8(streamed) << "\n  whole:    " << ToUtf8(whole);
+      break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace yamikaze

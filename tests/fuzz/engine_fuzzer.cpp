@@ -1,0 +1,43 @@
+// libFuzzer target: the fast engine equals the literal reference on any text,
+// whole, stage by stage, and streamed in pieces. The input bytes are read as
+// UTF-16 code units, so lone surrogates and every kana block are reachable;
+// the first byte chooses the size of the streamed pieces.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "yamikaze/engine.h"
+
+namespace {
+
+void Check(bool same) {
+  if (!same) std::abort();
+}
+
+std::u16string Streamed(std::u16string_view text, std::size_t pieceSize) {
+  yamikaze::StreamingConverter streaming;
+  std::u16string out;
+  for (std::size_t at = 0; at < text.size(); at += pieceSize) streaming.Feed(text.substr(at, pieceSize), out);
+  streaming.Finish(out);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t pieceSize = 1 + data[0] % 16;
+  std::u16string text((size - 1) / 2, u'\0');
+  std::memcpy(text.data(), data + 1, text.size() * 2);
+
+  namespace reference = yamikaze::reference;
+  const std::u16string converted = reference::Convert(text);
+  Check(yamikaze::Convert(text) == converted);
+  Check(Streamed(text, pieceSize) == converted);
+  Check(yamikaze::Zenkanaka(text) == reference::Zenkanaka(text));
+  Check(yamikaze::betsukana(text) == reference::betsukana(text));
+  Check(yamikaze::KanaToKan(text) == reference::KanaToKan(text));
+  Check(yamikaze::Juui(text) == reference::Juui(text));
+  return 0;
+}
