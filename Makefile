@@ -41,7 +41,8 @@ fuzz-run: fuzz
 	  -dict=tests/fuzz/kana.dict build-fuzz/corpus
 
 # Benchmarks of the engine (fast, reference, plain copy) on prose taken from
-# manpages-ja, and the filter's peak memory on 100 MB. Build dir build-bench.
+# manpages-ja, the filter's peak memory on 100 MB, and the window's convert,
+# open and save as on 10 MB texts. Build dir build-bench.
 bench:
 	packaging/install-build-deps packaging/build-deps.txt packaging/bench-deps.txt
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_BENCH=ON
@@ -49,6 +50,8 @@ bench:
 	bench/make_prose.sh build-bench/prose.txt
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
 	bench/filter_memory.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
+	QT_QPA_PLATFORM=offscreen build-bench/bin/convert_bench 10
+	QT_QPA_PLATFORM=offscreen build-bench/bin/files_bench
 
 # The Debian package, built in its own directory with the prefix /usr and
 # Debian's own compiler flags, every hardening feature on (build type None, as
