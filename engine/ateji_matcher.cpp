@@ -69,6 +69,17 @@ const DictionaryIndex& Index() {
   return index;
 }
 
+// Clusters are a few occurrences: an insertion sort, stable and without the
+// buffer that std::stable_sort allocates.
+void SortByRowKeepingOrder(std::vector<AtejiMatcher::Occurrence>& occurrences) {
+  for (std::size_t i = 1; i < occurrences.size(); ++i) {
+    const AtejiMatcher::Occurrence moving = occurrences[i];
+    std::size_t to = i;
+    for (; to > 0 && occurrences[to - 1].row > moving.row; --to) occurrences[to] = occurrences[to - 1];
+    occurrences[to] = moving;
+  }
+}
+
 }  // namespace
 
 void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
@@ -111,8 +122,7 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text, std::u16string& out)
   } else {
     // Row by row, leftmost first; an occurrence is taken when none of its
     // positions went to an earlier row or to an earlier occurrence of its own.
-    std::stable_sort(cluster_.begin(), cluster_.end(),
-                     [](const Occurrence& a, const Occurrence& b) { return a.row < b.row; });
+    SortByRowKeepingOrder(cluster_);
     used_.assign(clusterEnd_ - clusterStart_, false);
     for (const Occurrence& occurrence : cluster_) {
       const auto first = used_.begin() + static_cast<std::ptrdiff_t>(occurrence.start - clusterStart_);
@@ -139,8 +149,8 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text, std::u16string& out)
 
 void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to,
                                  std::u16string& out) const {
-  const DictionaryIndex& index = Index();
   if (from >= to) return;
+  const DictionaryIndex& index = Index();
   if (index.singlesAreOneUnit) {  // as in our dictionary: a unit for a unit
     const std::size_t size = out.size();
     out.resize(size + (to - from));

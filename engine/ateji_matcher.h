@@ -18,12 +18,14 @@ class AtejiMatcher {
   // Appends `text` with the dictionary applied to `out`.
   void Apply(std::u16string_view text, std::u16string& out);
 
- private:
+ public:
   struct Occurrence {
     std::size_t start;
     std::uint16_t row;
     std::uint16_t length;
   };
+
+ private:
 
   void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
   void ResolveCluster(std::u16string_view text, std::u16string& out);

@@ -1,47 +1,38 @@
 #include "run_converter.h"
 
-#include <array>
-#include <string>
-
 #include "kana_normalisation.h"
-#include "kana_runs.h"
 
 namespace yamikaze::fast {
 namespace {
 
-// Runs of one code unit are a third of the runs of prose (の, は, を...): their
-// conversions, for each leading long-vowel decision, are worked out once.
-constexpr std::size_t kHiraganaKatakanaUnits = 0x30FF - 0x3041 + 1;
-constexpr std::size_t kKanaBlockUnits = kHiraganaKatakanaUnits + (0xFF9F - 0xFF61 + 1);
-
-std::size_t KanaBlockIndex(char16_t unit) {
-  return unit <= 0x30FF ? unit - 0x3041u : kHiraganaKatakanaUnits + (unit - 0xFF61u);
-}
-
-char16_t KanaBlockUnit(std::size_t index) {
-  return static_cast<char16_t>(index < kHiraganaKatakanaUnits ? 0x3041 + index
-                                                              : 0xFF61 + (index - kHiraganaKatakanaUnits));
+char16_t KanaBlockUnit(std::size_t index, std::size_t hiraganaKatakanaUnits) {
+  return static_cast<char16_t>(index < hiraganaKatakanaUnits ? 0x3041 + index
+                                                             : 0xFF61 + (index - hiraganaKatakanaUnits));
 }
 
 }  // namespace
 
-std::u16string_view RunConverter::ConvertedSingleUnit(char16_t unit, bool dropLongVowels) {
-  using Table = std::array<std::u16string, kKanaBlockUnits>;
-  static const std::array<Table, 2> tables = [] {
-    std::array<Table, 2> built;
+const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTables() {
+  static const std::array<SingleUnitTable, 2> tables = [] {
+    std::array<SingleUnitTable, 2> built;
     RunConverter converter;
     for (int drop = 0; drop < 2; ++drop) {
       converter.dropLongVowels_ = drop == 1;
       for (std::size_t index = 0; index < kKanaBlockUnits; ++index) {
-        const char16_t kana = KanaBlockUnit(index);
+        const char16_t kana = KanaBlockUnit(index, kHiraganaKatakanaUnits);
         converter.ConvertUncached(std::u16string_view(&kana, 1));
-        built[drop][index] = converter.first_;
+        SingleUnit& single = built[drop][index];
+        single.length = converter.first_.size();
+        if (single.length <= kSingleUnitsHeld) converter.first_.copy(single.units.data(), single.length);
       }
     }
     return built;
   }();
-  return tables[dropLongVowels ? 1 : 0][KanaBlockIndex(unit)];
+  return tables;
 }
+
+// The tables are built by a converter of their own, which must not ask for them.
+RunConverter::RunConverter() : singles_(nullptr) {}
 
 bool RunConverter::DropsLongVowels(std::u16string_view firstRun) {
   Zenkanaka(firstRun, first_);
@@ -54,38 +45,32 @@ void RunConverter::SetDropLongVowels(bool drop) {
     longerRuns_ = RunCache();
   }
   dropLongVowels_ = drop;
+  singles_ = &SingleUnitTables()[drop ? 1 : 0];
 }
 
-void RunConverter::Convert(std::u16string_view run, std::u16string& out) {
-  if (run.size() == 1 && IsKanaBlock(run[0])) {
-    out.append(ConvertedSingleUnit(run[0], dropLongVowels_));
-    return;
-  }
-  if (runsConverted_ < kRunsBeforeCaching || run.size() > RunCache::kMaxRunLength) {
+void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, OutputBuffer& out) {
+  ConvertUncached(run);
+  if (++runsConverted_ > kRunsBeforeCaching) shortRuns_.Store(key, first_);
+  out.Append(first_.data(), first_.size());
+}
+
+// Runs longer than the short-run cache holds, and single units whose
+// conversion is too long for their table.
+void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
+  if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching || run.size() > RunCache::kMaxRunLength) {
     ++runsConverted_;
     ConvertUncached(run);
-    out.append(first_);
-    return;
-  }
-  if (run.size() <= ShortRunCache::kMaxRunLength) {
-    const ShortRunCache::Key key = ShortRunCache::KeyOf(run);
-    if (const auto cached = shortRuns_.Find(key)) {
-      out.append(*cached);
-      return;
-    }
-    ConvertUncached(run);
-    shortRuns_.Store(key, first_);
-    out.append(first_);
+    out.Append(first_.data(), first_.size());
     return;
   }
   const std::uint64_t hash = RunCache::Hash(run);
   if (const auto cached = longerRuns_.Find(run, hash)) {
-    out.append(*cached);
+    out.Append(cached->data(), cached->size());
     return;
   }
   ConvertUncached(run);
   longerRuns_.Store(run, hash, first_);
-  out.append(first_);
+  out.Append(first_.data(), first_.size());
 }
 
 // Leaves the converted run in first_.
