@@ -13,8 +13,12 @@
 
 namespace yamikaze::fast {
 
+struct DictionaryIndex;
+
 class AtejiMatcher {
  public:
+  AtejiMatcher();
+
   // Appends `text` with the dictionary applied to `out`.
   void Apply(std::u16string_view text, std::u16string& out);
 
@@ -28,15 +32,17 @@ class AtejiMatcher {
  private:
 
   void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
-  void ResolveCluster(std::u16string_view text, std::u16string& out);
-  void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to, std::u16string& out) const;
+  void ResolveCluster(std::u16string_view text);
+  void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to);
 
+  const DictionaryIndex* index_;
   std::vector<Occurrence> cluster_;  // occurrences that overlap, in order of start
   std::vector<Occurrence> taken_;
   std::vector<bool> used_;           // positions of the cluster already replaced
   std::size_t clusterStart_ = 0;
   std::size_t clusterEnd_ = 0;
   std::size_t written_ = 0;          // positions before this are in `out`
+  char16_t* write_ = nullptr;        // where Apply writes next, in its `out`
 };
 
 }  // namespace yamikaze::fast

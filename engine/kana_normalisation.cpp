@@ -45,6 +45,30 @@ constexpr BlockMap kFoldedOf = MapOfLists(kFoldFromList, kFoldToList, kKatakanaF
 constexpr BlockMap kVowelAfter = VowelMap();
 constexpr BlockMap kFullSizeOf = MapOfLists(kLeftoverList, kFullSizeList, kKatakanaFirst);
 
+// Zenkanaka for every code unit but the half-width marks, as one table over
+// U+3040..U+30FF and U+FF60..U+FF9F with a last entry for all else: what the
+// unit becomes (0: itself) and whether a half-width mark may merge into it.
+struct ZenkanakaEntry {
+  char16_t to;
+  bool mayMerge;
+};
+constexpr std::size_t kZenkanakaOther = 0x100;
+constexpr std::size_t ZenkanakaIndex(char16_t c) {
+  const char16_t inKana = static_cast<char16_t>(c - 0x3040);
+  const char16_t inHalfWidth = static_cast<char16_t>(c - 0xFF60);
+  return inKana < 0xC0 ? inKana : inHalfWidth < 0x40 ? 0xC0 + std::size_t{inHalfWidth} : kZenkanakaOther;
+}
+constexpr auto kZenkanakaOf = [] {
+  std::array<ZenkanakaEntry, kZenkanakaOther + 1> table;
+  table.fill(ZenkanakaEntry{0, true});
+  for (std::size_t p = 0; p < kFullWidthOf.size(); ++p)
+    table[ZenkanakaIndex(static_cast<char16_t>(kHalfWidthFirst + p))].to = kFullWidthOf[p];
+  for (std::size_t p = 0; p < kBlockSize; ++p) {
+    if (kKatakanaOf[p] != 0) table[ZenkanakaIndex(static_cast<char16_t>(kHiraganaFirst + p))] = {kKatakanaOf[p], false};
+  }
+  return table;
+}();
+
 // The entry of `map` for `c`, or 0 when `c` lies outside the map's block.
 constexpr char16_t Lookup(const BlockMap& map, char16_t blockFirst, char16_t c) {
   const char16_t offset = static_cast<char16_t>(c - blockFirst);
@@ -110,16 +134,11 @@ void Zenkanaka(std::u16string_view source, std::u16string& out) {
         *end++ = c == kHalfVoiced ? kFullVoiced : kFullSemiVoiced;
       }
       lastMayMerge = true;
-    } else if (const char16_t offset = static_cast<char16_t>(c - kHalfWidthFirst); offset < kFullWidthOf.size()) {
-      *end++ = kFullWidthOf[offset];
-      lastMayMerge = true;
-    } else if (const char16_t katakana = Lookup(kKatakanaOf, kHiraganaFirst, c); katakana != 0) {
-      *end++ = katakana;
-      lastMayMerge = false;
-    } else {
-      *end++ = c;
-      lastMayMerge = true;
+      continue;
     }
+    const ZenkanakaEntry& entry = kZenkanakaOf[ZenkanakaIndex(c)];
+    *end++ = entry.to != 0 ? entry.to : c;
+    lastMayMerge = entry.mayMerge;
   }
   out.resize(static_cast<std::size_t>(end - first));
 }
@@ -146,10 +165,9 @@ void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& 
       put(u'オ');
     } else if (c == kFullVoiced || c == kFullSemiVoiced) {
       continue;
-    } else if (const char16_t folded = Lookup(kFoldedOf, kKatakanaFirst, c); folded != 0) {
-      put(folded);
     } else {
-      put(c);
+      const char16_t folded = Lookup(kFoldedOf, kKatakanaFirst, c);
+      put(folded != 0 ? folded : c);
     }
   }
   writer.Flush();

@@ -73,12 +73,26 @@ void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
   out.Append(first_.data(), first_.size());
 }
 
+namespace {
+
+// Whether `text` holds a katakana or a long-vowel mark (U+30A0..U+30FF): where
+// it holds none, Juui and the dictionary leave it as it is.
+bool HoldsKatakana(std::u16string_view text) {
+  for (char16_t c : text)
+    if (static_cast<char16_t>(c - 0x30A0) < 0x60) return true;
+  return false;
+}
+
+}  // namespace
+
 // Leaves the converted run in first_.
 void RunConverter::ConvertUncached(std::u16string_view run) {
   Zenkanaka(run, first_);
   Betsukana(first_, dropLongVowels_, second_);
   first_.clear();
   matcher_.Apply(second_, first_);
+  // Most runs are all kanji after the first dictionary pass.
+  if (!HoldsKatakana(first_)) return;
   Juui(first_, second_);
   first_.clear();
   matcher_.Apply(second_, first_);
