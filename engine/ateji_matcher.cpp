@@ -91,16 +91,21 @@ void SortByRowKeepingOrder(std::vector<AtejiMatcher::Occurrence>& occurrences) {
 
 AtejiMatcher::AtejiMatcher() : index_(&Index()) {}
 
+std::size_t AtejiMatcher::MaxGrowth() const { return index_->maxGrowth; }
+
 void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
+  const std::size_t outStart = out.size();
+  out.resize(outStart + text.size() * MaxGrowth());
+  out.resize(outStart + Apply(text, out.data() + outStart));
+}
+
+std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
   const DictionaryIndex& index = *index_;
   cluster_.clear();
   clusterEnd_ = 0;
   written_ = 0;
   const std::size_t size = text.size();
-  // Written through a pointer into room for the longest possible result.
-  const std::size_t outStart = out.size();
-  out.resize(outStart + size * index.maxGrowth);
-  write_ = out.data() + outStart;
+  write_ = out;
   for (std::size_t at = 0; at + 1 < size; ++at) {
     if (at >= clusterEnd_ && !cluster_.empty()) ResolveCluster(text);
     const char16_t first = text[at];
@@ -120,7 +125,7 @@ void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
   }
   if (!cluster_.empty()) ResolveCluster(text);
   AppendSingles(text, written_, size);
-  out.resize(static_cast<std::size_t>(write_ - out.data()));
+  return static_cast<std::size_t>(write_ - out);
 }
 
 void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length) {

@@ -22,6 +22,13 @@ class AtejiMatcher {
   // Appends `text` with the dictionary applied to `out`.
   void Apply(std::u16string_view text, std::u16string& out);
 
+  // Writes `text` with the dictionary applied to `out`, which has room for
+  // text.size() × MaxGrowth() code units; returns how many it wrote.
+  std::size_t Apply(std::u16string_view text, char16_t* out);
+
+  // Code units the dictionary writes for one it reads, at most.
+  std::size_t MaxGrowth() const;
+
  public:
   struct Occurrence {
     std::size_t start;
@@ -42,7 +49,7 @@ class AtejiMatcher {
   std::size_t clusterStart_ = 0;
   std::size_t clusterEnd_ = 0;
   std::size_t written_ = 0;          // positions before this are in `out`
-  char16_t* write_ = nullptr;        // where Apply writes next, in its `out`
+  char16_t* write_ = nullptr;        // where Apply writes next
 };
 
 }  // namespace yamikaze::fast

@@ -118,9 +118,8 @@ class LongVowelWriter {
 
 }  // namespace
 
-void Zenkanaka(std::u16string_view source, std::u16string& out) {
-  out.resize(source.size());  // merges only ever shorten the text
-  char16_t* const first = out.data();
+std::size_t Zenkanaka(std::u16string_view source, char16_t* out) {
+  char16_t* const first = out;
   char16_t* end = first;
   // A half-width mark merges only into a katakana that stood as such before
   // hiragana were converted, since the mark loop runs before that.
@@ -140,7 +139,7 @@ void Zenkanaka(std::u16string_view source, std::u16string& out) {
     *end++ = entry.to != 0 ? entry.to : c;
     lastMayMerge = entry.mayMerge;
   }
-  out.resize(static_cast<std::size_t>(end - first));
+  return static_cast<std::size_t>(end - first);
 }
 
 bool LeadsWithLongVowel(std::u16string_view source) {
@@ -150,9 +149,8 @@ bool LeadsWithLongVowel(std::u16string_view source) {
   return false;
 }
 
-void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& out) {
-  out.resize(2 * source.size());  // ヲ, which becomes ウオ, is the only growth
-  LongVowelWriter writer(dropLongVowels, out.data());
+std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
+  LongVowelWriter writer(dropLongVowels, out);
   char16_t previous = 0;  // the code unit before, once folded and with the marks gone
   auto put = [&](char16_t c) {
     // ンー becomes ンン, judged on the text before that rule ran.
@@ -171,19 +169,18 @@ void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& 
     }
   }
   writer.Flush();
-  out.resize(writer.Written());
+  return writer.Written();
 }
 
-void Juui(std::u16string_view source, std::u16string& out) {
-  out.resize(source.size());
-  char16_t* const first = out.data();
+std::size_t Juui(std::u16string_view source, char16_t* out) {
+  char16_t* const first = out;
   char16_t* end = first;
   for (char16_t c : source) {
     const char16_t fullSize = Lookup(kFullSizeOf, kKatakanaFirst, c);
     *end = fullSize != 0 ? fullSize : c;
     end += c != kLongVowel;
   }
-  out.resize(static_cast<std::size_t>(end - first));
+  return static_cast<std::size_t>(end - first);
 }
 
 }  // namespace yamikaze::fast

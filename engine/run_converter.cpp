@@ -22,8 +22,8 @@ const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTabl
         const char16_t kana = KanaBlockUnit(index, kHiraganaKatakanaUnits);
         converter.ConvertUncached(std::u16string_view(&kana, 1));
         SingleUnit& single = built[drop][index];
-        single.length = converter.first_.size();
-        if (single.length <= kSingleUnitsHeld) converter.first_.copy(single.units.data(), single.length);
+        single.length = converter.converted_.size();
+        if (single.length <= kSingleUnitsHeld) converter.converted_.copy(single.units.data(), single.length);
       }
     }
     return built;
@@ -35,8 +35,8 @@ const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTabl
 RunConverter::RunConverter() : singles_(nullptr) {}
 
 bool RunConverter::DropsLongVowels(std::u16string_view firstRun) {
-  Zenkanaka(firstRun, first_);
-  return LeadsWithLongVowel(first_);
+  if (first_.size() < firstRun.size()) first_.resize(firstRun.size());
+  return LeadsWithLongVowel({first_.data(), Zenkanaka(firstRun, first_.data())});
 }
 
 void RunConverter::SetDropLongVowels(bool drop) {
@@ -50,8 +50,8 @@ void RunConverter::SetDropLongVowels(bool drop) {
 
 void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, OutputBuffer& out) {
   ConvertUncached(run);
-  if (++runsConverted_ > kRunsBeforeCaching) shortRuns_.Store(key, first_);
-  out.Append(first_.data(), first_.size());
+  if (++runsConverted_ > kRunsBeforeCaching) shortRuns_.Store(key, converted_);
+  out.Append(converted_.data(), converted_.size());
 }
 
 // Runs longer than the short-run cache holds, and single units whose
@@ -60,7 +60,7 @@ void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
   if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching || run.size() > RunCache::kMaxRunLength) {
     ++runsConverted_;
     ConvertUncached(run);
-    out.Append(first_.data(), first_.size());
+    out.Append(converted_.data(), converted_.size());
     return;
   }
   const std::uint64_t hash = RunCache::Hash(run);
@@ -69,8 +69,8 @@ void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
     return;
   }
   ConvertUncached(run);
-  longerRuns_.Store(run, hash, first_);
-  out.Append(first_.data(), first_.size());
+  longerRuns_.Store(run, hash, converted_);
+  out.Append(converted_.data(), converted_.size());
 }
 
 namespace {
@@ -85,17 +85,26 @@ bool HoldsKatakana(std::u16string_view text) {
 
 }  // namespace
 
-// Leaves the converted run in first_.
+// Leaves the converted run in converted_.
 void RunConverter::ConvertUncached(std::u16string_view run) {
-  Zenkanaka(run, first_);
-  Betsukana(first_, dropLongVowels_, second_);
-  first_.clear();
-  matcher_.Apply(second_, first_);
+  // Room for the most each stage may write: betsukana may double the run, and
+  // each dictionary pass multiply it by its growth.
+  const std::size_t room = 2 * run.size() * matcher_.MaxGrowth() * matcher_.MaxGrowth();
+  if (first_.size() < room) {
+    first_.resize(room);
+    second_.resize(room);
+  }
+  char16_t* const first = first_.data();
+  char16_t* const second = second_.data();
+  std::size_t length = Zenkanaka(run, first);
+  length = Betsukana({first, length}, dropLongVowels_, second);
+  length = matcher_.Apply({second, length}, first);
   // Most runs are all kanji after the first dictionary pass.
-  if (!HoldsKatakana(first_)) return;
-  Juui(first_, second_);
-  first_.clear();
-  matcher_.Apply(second_, first_);
+  if (HoldsKatakana({first, length})) {
+    length = Juui({first, length}, second);
+    length = matcher_.Apply({second, length}, first);
+  }
+  converted_ = {first, length};
 }
 
 }  // namespace yamikaze::fast

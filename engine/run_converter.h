@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ateji_matcher.h"
 #include "output_buffer.h"
@@ -87,8 +88,9 @@ class RunConverter {
   AtejiMatcher matcher_;
   ShortRunCache shortRuns_;
   RunCache longerRuns_;
-  std::u16string first_;   // working buffers, alternating between the stages
-  std::u16string second_;
+  std::vector<char16_t> first_;   // working buffers, alternating between the stages
+  std::vector<char16_t> second_;
+  std::u16string_view converted_;  // what ConvertUncached gave, in a working buffer
 };
 
 }  // namespace yamikaze::fast
