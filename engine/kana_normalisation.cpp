@@ -172,6 +172,22 @@ std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t*
   return writer.Written();
 }
 
+bool BetsukanaChanges(std::u16string_view source) {
+  // Per code unit of U+3080..U+30FF, whether betsukana touches it.
+  static constexpr auto kTouched = [] {
+    std::array<bool, 0x80> touched{};
+    for (char16_t c : kFoldFromList) touched[c - 0x3080] = true;
+    for (char16_t c : {u'ヲ', kFullVoiced, kFullSemiVoiced, kLongVowel}) touched[c - 0x3080] = true;
+    return touched;
+  }();
+  bool touched = false;
+  for (char16_t c : source) {
+    const char16_t offset = static_cast<char16_t>(c - 0x3080);
+    touched |= offset < kTouched.size() && kTouched[offset];
+  }
+  return touched;
+}
+
 std::size_t Juui(std::u16string_view source, char16_t* out) {
   char16_t* const first = out;
   char16_t* end = first;

@@ -33,6 +33,10 @@ inline void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16s
   out.resize(Betsukana(source, dropLongVowels, out.data()));
 }
 
+// Whether Betsukana would change `source`: it holds ヲ, a full-width mark, a
+// kana that folds, or a long-vowel mark. Most kana runs of prose hold none.
+bool BetsukanaChanges(std::u16string_view source);
+
 // ン and small kana to full-size kana; long-vowel marks removed. Writes at
 // most source.size() units.
 std::size_t Juui(std::u16string_view source, char16_t* out);

@@ -22,7 +22,7 @@ class OutputBuffer {
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   // Where the next `n` code units go; the kSlack units after them are writable too.
-  char16_t* Room(std::size_t n) {
+  [[gnu::always_inline]] char16_t* Room(std::size_t n) {
     if (written_ + n + kSlack > out_.size()) Grow(n);
     return out_.data() + written_;
   }
@@ -36,7 +36,7 @@ class OutputBuffer {
   }
 
  private:
-  void Grow(std::size_t n) { out_.resize(std::max(2 * out_.size(), written_ + n + kSlack)); }
+  [[gnu::noinline]] void Grow(std::size_t n) { out_.resize(std::max(2 * out_.size(), written_ + n + kSlack)); }
 
   std::u16string& out_;
   std::size_t written_;

@@ -48,10 +48,22 @@ void RunConverter::SetDropLongVowels(bool drop) {
   singles_ = &SingleUnitTables()[drop ? 1 : 0];
 }
 
-void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, OutputBuffer& out) {
+// A short run not in the short-run cache, or (`keptLonger`) marked there as
+// kept by the cache of longer runs, since its conversion is too long.
+void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, bool keptLonger,
+                                    OutputBuffer& out) {
+  const std::uint64_t hash = keptLonger ? RunCache::Hash(run) : 0;
+  if (keptLonger) {
+    if (const auto cached = longerRuns_.Find(run, hash)) {
+      out.Append(cached->data(), cached->size());
+      return;
+    }
+  }
   ConvertUncached(run);
-  if (++runsConverted_ > kRunsBeforeCaching) shortRuns_.Store(key, converted_);
   out.Append(converted_.data(), converted_.size());
+  if (++runsConverted_ <= kRunsBeforeCaching) return;
+  shortRuns_.Store(key, converted_);
+  if (converted_.size() > ShortRunCache::kMaxConvertedLength) longerRuns_.Store(run, RunCache::Hash(run), converted_);
 }
 
 // Runs longer than the short-run cache holds, and single units whose
@@ -96,15 +108,22 @@ void RunConverter::ConvertUncached(std::u16string_view run) {
   }
   char16_t* const first = first_.data();
   char16_t* const second = second_.data();
+  const auto other = [&](const char16_t* buffer) { return buffer == first ? second : first; };
   std::size_t length = Zenkanaka(run, first);
-  length = Betsukana({first, length}, dropLongVowels_, second);
-  length = matcher_.Apply({second, length}, first);
-  // Most runs are all kanji after the first dictionary pass.
-  if (HoldsKatakana({first, length})) {
-    length = Juui({first, length}, second);
-    length = matcher_.Apply({second, length}, first);
+  char16_t* text = first;
+  // Betsukana leaves most runs of prose as they are.
+  if (BetsukanaChanges({text, length})) {
+    length = Betsukana({text, length}, dropLongVowels_, second);
+    text = second;
   }
-  converted_ = {first, length};
+  char16_t* converted = other(text);
+  length = matcher_.Apply({text, length}, converted);
+  // Most runs are all kanji after the first dictionary pass.
+  if (HoldsKatakana({converted, length})) {
+    length = Juui({converted, length}, other(converted));
+    length = matcher_.Apply({other(converted), length}, converted);
+  }
+  converted_ = {converted, length};
 }
 
 }  // namespace yamikaze::fast

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,7 +32,7 @@ class RunConverter {
   // Appends the conversion of the `length` code units at `run`, a maximal run
   // of kana-block code units. With `canReadAhead`, ShortRunCache::kMaxRunLength
   // code units are readable from `run`.
-  void Convert(const char16_t* run, std::size_t length, bool canReadAhead, OutputBuffer& out) {
+  [[gnu::always_inline]] void Convert(const char16_t* run, std::size_t length, bool canReadAhead, OutputBuffer& out) {
     if (length == 1) {
       const SingleUnit& single = (*singles_)[KanaBlockIndex(run[0])];
       if (single.length <= kSingleUnitsHeld) {
@@ -41,13 +42,15 @@ class RunConverter {
       }
     } else if (length <= ShortRunCache::kMaxRunLength) {
       const ShortRunCache::Key key = ShortRunCache::KeyOf(run, length, canReadAhead);
-      const ShortRunCache::Slot* slot = shortRuns_.SlotFor(key);
-      if (slot != nullptr && slot->Holds(key)) {
-        std::memcpy(out.Room(ShortRunCache::kMaxConvertedLength), slot->converted.data(), sizeof slot->converted);
+      const ShortRunCache::Slot* slot = shortRuns_.Find(key);
+      if (slot != nullptr && slot->convertedLength <= ShortRunCache::kMaxConvertedLength) {
+        // The conversion and the length after it, as one 16-byte copy.
+        std::memcpy(out.Room(ShortRunCache::kMaxConvertedLength + 1),
+                    reinterpret_cast<const unsigned char*>(slot) + offsetof(ShortRunCache::Slot, converted), 16);
         out.Advance(slot->convertedLength);
         return;
       }
-      ConvertShortMiss(std::u16string_view(run, length), key, out);
+      ConvertShortMiss(std::u16string_view(run, length), key, slot != nullptr, out);
       return;
     }
     ConvertOther(std::u16string_view(run, length), out);
@@ -74,7 +77,7 @@ class RunConverter {
   }
   static const std::array<SingleUnitTable, 2>& SingleUnitTables();
 
-  void ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, OutputBuffer& out);
+  void ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, bool keptLonger, OutputBuffer& out);
   void ConvertOther(std::u16string_view run, OutputBuffer& out);
   void ConvertUncached(std::u16string_view run);
 

@@ -3,13 +3,17 @@
 namespace yamikaze::fast {
 
 void ShortRunCache::Store(const Key& key, std::u16string_view converted) {
-  if (converted.size() > kMaxConvertedLength) return;
-  if (!slots_) slots_ = std::make_unique<Slot[]>(std::size_t{1} << kSlotBits);
-  Slot& slot = slots_[SlotOf(key)];
+  if (!lines_) lines_ = std::make_unique<Line[]>(std::size_t{1} << kLineBits);
+  Slot* line = lines_[LineOf(key)].slots;
+  line[1] = line[0];
+  Slot& slot = line[0];
   slot.words[0] = key.words[0];
   slot.words[1] = key.words[1];
-  slot.length = key.length;
-  slot.convertedLength = converted.size();
+  if (converted.size() > kMaxConvertedLength) {
+    slot.convertedLength = kElsewhere;
+    return;
+  }
+  slot.convertedLength = static_cast<std::uint16_t>(converted.size());
   std::memcpy(slot.converted.data(), converted.data(), converted.size() * sizeof(char16_t));
 }
 

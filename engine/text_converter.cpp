@@ -11,6 +11,12 @@ std::size_t ExpectedOutput(std::size_t units) { return units + units / 8; }
 
 }  // namespace
 
+inline void TextConverter::ConvertRun(std::u16string_view text, std::size_t runStart, std::size_t runEnd, OutputBuffer& out) {
+  const std::u16string_view run = text.substr(runStart, runEnd - runStart);
+  if (atTextStart_) StartText(runs_.DropsLongVowels(run));
+  runs_.Convert(run.data(), run.size(), runStart + ShortRunCache::kMaxRunLength <= text.size(), out);
+}
+
 void TextConverter::ConvertWhole(std::u16string_view text, std::u16string& out) {
   OutputBuffer buffer(out);
   ConvertFrom(text, 0, false, buffer);
@@ -102,12 +108,6 @@ std::size_t TextConverter::CopyKanaFree(std::u16string_view text, std::size_t fr
     at += kStride;
   }
   return at;
-}
-
-void TextConverter::ConvertRun(std::u16string_view text, std::size_t runStart, std::size_t runEnd, OutputBuffer& out) {
-  const std::u16string_view run = text.substr(runStart, runEnd - runStart);
-  if (atTextStart_) StartText(runs_.DropsLongVowels(run));
-  runs_.Convert(run.data(), run.size(), runStart + ShortRunCache::kMaxRunLength <= text.size(), out);
 }
 
 void TextConverter::StartText(bool dropLongVowels) {

@@ -20,7 +20,8 @@ class TextConverter {
  private:
   void ConvertFrom(std::u16string_view text, std::size_t from, bool holdLastRun, OutputBuffer& out);
   std::size_t CopyKanaFree(std::u16string_view text, std::size_t from, OutputBuffer& out);
-  void ConvertRun(std::u16string_view text, std::size_t runStart, std::size_t runEnd, OutputBuffer& out);
+  [[gnu::always_inline]] void ConvertRun(std::u16string_view text, std::size_t runStart, std::size_t runEnd,
+                                         OutputBuffer& out);
   void StartText(bool dropLongVowels);
 
   RunConverter runs_;
