@@ -99,29 +99,33 @@ bool HoldsKatakana(std::u16string_view text) {
 
 // Leaves the converted run in converted_.
 void RunConverter::ConvertUncached(std::u16string_view run) {
-  // Room for the most each stage may write: betsukana may double the run, and
-  // each dictionary pass multiply it by its growth.
-  const std::size_t room = 2 * run.size() * matcher_.MaxGrowth() * matcher_.MaxGrowth();
-  if (first_.size() < room) {
-    first_.resize(room);
-    second_.resize(room);
-  }
-  char16_t* const first = first_.data();
-  char16_t* const second = second_.data();
-  const auto other = [&](const char16_t* buffer) { return buffer == first ? second : first; };
-  std::size_t length = Zenkanaka(run, first);
-  char16_t* text = first;
+  // Each stage writes into the buffer its input is not in, given room for
+  // the most it may write: betsukana may double a text, a dictionary pass
+  // multiply it by the dictionary's growth.
+  const auto into = [&](const char16_t* input, std::size_t room) {
+    std::vector<char16_t>& buffer = input == first_.data() ? second_ : first_;
+    if (buffer.size() < room) buffer.resize(room);
+    return buffer.data();
+  };
+  const std::size_t growth = matcher_.MaxGrowth();
+  char16_t* text = into(second_.data(), run.size());
+  std::size_t length = Zenkanaka(run, text);
   // Betsukana leaves most runs of prose as they are.
   if (BetsukanaChanges({text, length})) {
-    length = Betsukana({text, length}, dropLongVowels_, second);
-    text = second;
+    char16_t* const folded = into(text, 2 * length);
+    length = Betsukana({text, length}, dropLongVowels_, folded);
+    text = folded;
   }
-  char16_t* converted = other(text);
+  char16_t* const converted = into(text, length * growth);
   length = matcher_.Apply({text, length}, converted);
   // Most runs are all kanji after the first dictionary pass.
   if (HoldsKatakana({converted, length})) {
-    length = Juui({converted, length}, other(converted));
-    length = matcher_.Apply({other(converted), length}, converted);
+    char16_t* const full = into(converted, length);
+    length = Juui({converted, length}, full);
+    char16_t* const again = into(full, length * growth);
+    length = matcher_.Apply({full, length}, again);
+    converted_ = {again, length};
+    return;
   }
   converted_ = {converted, length};
 }
