@@ -60,6 +60,11 @@ inline void StoreWindow(char16_t* to, const char16_t* from) {
 #endif
 }
 
+// Copies the `count` code units at `units` to `out` a block at a time, up to
+// the first block that holds a kana; returns how many it copied (a multiple
+// of the block, which is at most 64 units). Uses AVX2 where the processor has it.
+std::size_t CopyKanaFreeBlocks(const char16_t* units, std::size_t count, char16_t* out);
+
 // FindKana past its first few code units: a block at a time.
 std::size_t FindKanaByBlocks(std::u16string_view text, std::size_t from);
 

@@ -5,9 +5,9 @@
 namespace yamikaze::fast {
 namespace {
 
-// Room asked for ahead of a walk: the text and a little growth, so that the
-// output is rarely enlarged on the way.
-std::size_t ExpectedOutput(std::size_t units) { return units + units / 8; }
+// Room asked for ahead of a walk: as long as the text, since conversion
+// mostly shortens it (the room is zeroed first, so more would cost time).
+std::size_t ExpectedOutput(std::size_t units) { return units; }
 
 }  // namespace
 
@@ -98,16 +98,10 @@ std::size_t TextConverter::CopyKanaFree(std::u16string_view text, std::size_t fr
   const char16_t* const units = text.data();
   StoreWindow(out.Room(kWindow), units + from);
   out.Advance(kWindow);
-  std::size_t at = from + kWindow;
-  constexpr std::size_t kStride = 2 * kWindow;
-  while (at + kStride <= text.size() && (KanaMask(units + at) | KanaMask(units + at + kWindow)) == 0) {
-    char16_t* to = out.Room(kStride);
-    StoreWindow(to, units + at);
-    StoreWindow(to + kWindow, units + at + kWindow);
-    out.Advance(kStride);
-    at += kStride;
-  }
-  return at;
+  const std::size_t at = from + kWindow;
+  const std::size_t copied = CopyKanaFreeBlocks(units + at, text.size() - at, out.Room(text.size() - at));
+  out.Advance(copied);
+  return at + copied;
 }
 
 void TextConverter::StartText(bool dropLongVowels) {
