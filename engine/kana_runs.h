@@ -65,18 +65,6 @@ inline void StoreWindow(char16_t* to, const char16_t* from) {
 // of the block, which is at most 64 units). Uses AVX2 where the processor has it.
 std::size_t CopyKanaFreeBlocks(const char16_t* units, std::size_t count, char16_t* out);
 
-// FindKana past its first few code units: a block at a time.
-std::size_t FindKanaByBlocks(std::u16string_view text, std::size_t from);
-
-// Position of the first kana-block code unit at or after `from`, or text.size().
-inline std::size_t FindKana(std::u16string_view text, std::size_t from) {
-  // Prose has a kana every few characters: look at those first, one by one.
-  const std::size_t near = text.size() - from < 8 ? text.size() : from + 8;
-  for (std::size_t at = from; at < near; ++at)
-    if (IsKanaBlock(text[at])) return at;
-  return near == text.size() ? near : FindKanaByBlocks(text, near);
-}
-
 // Position of the first code unit at or after `from` that is not kana-block,
 // or text.size().
 inline std::size_t FindRunEnd(std::u16string_view text, std::size_t from) {
