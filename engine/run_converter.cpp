@@ -87,6 +87,13 @@ void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
 
 namespace {
 
+// Whether every code unit of `text` is a katakana or a long-vowel mark (U+30A0..U+30FF).
+bool AllKatakana(std::u16string_view text) {
+  bool all = true;
+  for (char16_t c : text) all &= static_cast<char16_t>(c - 0x30A0) < 0x60;
+  return all;
+}
+
 // Whether `text` holds a katakana or a long-vowel mark (U+30A0..U+30FF): where
 // it holds none, Juui and the dictionary leave it as it is.
 bool HoldsKatakana(std::u16string_view text) {
@@ -102,14 +109,20 @@ void RunConverter::ConvertUncached(std::u16string_view run) {
   // Each stage writes into the buffer its input is not in, given room for
   // the most it may write: betsukana may double a text, a dictionary pass
   // multiply it by the dictionary's growth.
-  const auto into = [&](const char16_t* input, std::size_t room) {
+  const auto into = [&](const char16_t* input, std::size_t room) {  // not the buffer `input` is in
     std::vector<char16_t>& buffer = input == first_.data() ? second_ : first_;
     if (buffer.size() < room) buffer.resize(room);
     return buffer.data();
   };
   const std::size_t growth = matcher_.MaxGrowth();
-  char16_t* text = into(second_.data(), run.size());
-  std::size_t length = Zenkanaka(run, text);
+  const char16_t* text = run.data();
+  std::size_t length = run.size();
+  // Zenkanaka leaves katakana, and so runs of katakana alone, as they are.
+  if (!AllKatakana(run)) {
+    char16_t* const full = into(second_.data(), run.size());
+    length = Zenkanaka(run, full);
+    text = full;
+  }
   // Betsukana leaves most runs of prose as they are.
   if (BetsukanaChanges({text, length})) {
     char16_t* const folded = into(text, 2 * length);
