@@ -31,6 +31,7 @@ class OutputBuffer {
   void Advance(std::size_t n) { written_ += n; }
 
   void Append(const char16_t* units, std::size_t n) {
+    if (n == 0) return;  // `units` may then be null, which memcpy does not allow
     std::memcpy(Room(n), units, n * sizeof(char16_t));
     written_ += n;
   }
