@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../engine/kana_runs.h"
+#include "../engine/kana_walk.h"
+#include "../engine/output_buffer.h"
 #include "../tests/engine/kana_text_generator.h"
 #include "yamikaze/engine.h"
 
@@ -90,14 +91,12 @@ std::u16string Copy(std::u16string_view text) { return std::u16string(text); }
 // and everything copied as it is. The floor of any run-by-run engine.
 std::u16string SplitAndCopy(std::u16string_view text) {
   std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t from = 0; from < text.size();) {
-    const std::size_t runStart = yamikaze::fast::FindKana(text, from);
-    out.append(text.substr(from, runStart - from));
-    if (runStart == text.size()) break;
-    const std::size_t runEnd = yamikaze::fast::FindRunEnd(text, runStart);
-    out.append(text.substr(runStart, runEnd - runStart));
-    from = runEnd;
+  {
+    yamikaze::fast::OutputBuffer buffer(out);
+    yamikaze::fast::WalkKanaRuns(text, 0, buffer, [] {}, [&](std::size_t runStart, std::size_t runEnd) {
+      buffer.Append(text.data() + runStart, runEnd - runStart);
+      return true;
+    });
   }
   return out;
 }

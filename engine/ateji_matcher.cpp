@@ -22,6 +22,8 @@ struct PairEntry {
   std::uint16_t longerEnd = 0;    // as a range of `longerRows`, in row order
 };
 
+}  // namespace
+
 // Lookup tables derived once from the dictionary.
 struct DictionaryIndex {
   std::array<std::u16string_view, kLetters> single{};  // single-kana row per letter
@@ -30,11 +32,14 @@ struct DictionaryIndex {
   std::array<std::uint16_t, kLetters * kLetters> pairSlot{};  // 0: no reading starts so
   std::vector<PairEntry> pairs{PairEntry{}};
   std::vector<std::uint16_t> longerRows;
+  std::size_t maxGrowth = 1;  // code units written per code unit read, at most
 
   DictionaryIndex() {
     std::vector<std::vector<std::uint16_t>> longerByPair(kLetters * kLetters);
     for (std::uint16_t row = 0; row < kAtejiDictionary.size(); ++row) {
       const std::u16string_view reading = kAtejiDictionary[row].reading;
+      const std::size_t written = kAtejiDictionary[row].replacement.size();
+      maxGrowth = std::max(maxGrowth, (written + reading.size() - 1) / reading.size());
       if (reading.size() == 1) {
         single[LetterIndex(reading[0])] = kAtejiDictionary[row].replacement;
         continue;
@@ -64,21 +69,45 @@ struct DictionaryIndex {
   }
 };
 
+namespace {
+
 const DictionaryIndex& Index() {
   static const DictionaryIndex index;
   return index;
 }
 
+// Clusters are a few occurrences: an insertion sort, stable and without the
+// buffer that std::stable_sort allocates.
+void SortByRowKeepingOrder(std::vector<AtejiMatcher::Occurrence>& occurrences) {
+  for (std::size_t i = 1; i < occurrences.size(); ++i) {
+    const AtejiMatcher::Occurrence moving = occurrences[i];
+    std::size_t to = i;
+    for (; to > 0 && occurrences[to - 1].row > moving.row; --to) occurrences[to] = occurrences[to - 1];
+    occurrences[to] = moving;
+  }
+}
+
 }  // namespace
 
+AtejiMatcher::AtejiMatcher() : index_(&Index()) {}
+
+std::size_t AtejiMatcher::MaxGrowth() const { return index_->maxGrowth; }
+
 void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
-  const DictionaryIndex& index = Index();
+  const std::size_t outStart = out.size();
+  out.resize(outStart + text.size() * MaxGrowth());
+  out.resize(outStart + Apply(text, out.data() + outStart));
+}
+
+std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
+  const DictionaryIndex& index = *index_;
   cluster_.clear();
   clusterEnd_ = 0;
   written_ = 0;
   const std::size_t size = text.size();
+  write_ = out;
   for (std::size_t at = 0; at + 1 < size; ++at) {
-    if (at >= clusterEnd_ && !cluster_.empty()) ResolveCluster(text, out);
+    if (at >= clusterEnd_ && !cluster_.empty()) ResolveCluster(text);
     const char16_t first = text[at];
     const char16_t second = text[at + 1];
     if (!IsLetter(first) || !IsLetter(second)) continue;
@@ -94,8 +123,9 @@ void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
         AddOccurrence(start, row, static_cast<std::uint16_t>(reading.size()));
     }
   }
-  if (!cluster_.empty()) ResolveCluster(text, out);
-  AppendSingles(text, written_, size, out);
+  if (!cluster_.empty()) ResolveCluster(text);
+  AppendSingles(text, written_, size);
+  return static_cast<std::size_t>(write_ - out);
 }
 
 void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length) {
@@ -104,15 +134,14 @@ void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row, std::uint
   clusterEnd_ = std::max<std::size_t>(clusterEnd_, start + length);
 }
 
-void AtejiMatcher::ResolveCluster(std::u16string_view text, std::u16string& out) {
+void AtejiMatcher::ResolveCluster(std::u16string_view text) {
   taken_.clear();
   if (cluster_.size() == 1) {
     taken_.push_back(cluster_.front());
   } else {
     // Row by row, leftmost first; an occurrence is taken when none of its
     // positions went to an earlier row or to an earlier occurrence of its own.
-    std::stable_sort(cluster_.begin(), cluster_.end(),
-                     [](const Occurrence& a, const Occurrence& b) { return a.row < b.row; });
+    SortByRowKeepingOrder(cluster_);
     used_.assign(clusterEnd_ - clusterStart_, false);
     for (const Occurrence& occurrence : cluster_) {
       const auto first = used_.begin() + static_cast<std::ptrdiff_t>(occurrence.start - clusterStart_);
@@ -124,43 +153,39 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text, std::u16string& out)
     std::sort(taken_.begin(), taken_.end(),
               [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
   }
-  AppendSingles(text, written_, clusterStart_, out);
+  AppendSingles(text, written_, clusterStart_);
   std::size_t at = clusterStart_;
   for (const Occurrence& occurrence : taken_) {
-    AppendSingles(text, at, occurrence.start, out);
-    out.append(kAtejiDictionary[occurrence.row].replacement);
+    AppendSingles(text, at, occurrence.start);
+    const std::u16string_view replacement = kAtejiDictionary[occurrence.row].replacement;
+    write_ = std::copy(replacement.begin(), replacement.end(), write_);
     at = occurrence.start + occurrence.length;
   }
-  AppendSingles(text, at, clusterEnd_, out);
+  AppendSingles(text, at, clusterEnd_);
   written_ = clusterEnd_;
   cluster_.clear();
   clusterEnd_ = 0;
 }
 
-void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to,
-                                 std::u16string& out) const {
-  const DictionaryIndex& index = Index();
-  if (from >= to) return;
+void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to) {
+  const DictionaryIndex& index = *index_;
+  char16_t* write = write_;
   if (index.singlesAreOneUnit) {  // as in our dictionary: a unit for a unit
-    const std::size_t size = out.size();
-    out.resize(size + (to - from));
-    char16_t* write = out.data() + size;
     for (std::size_t at = from; at < to; ++at) {
       const char16_t c = text[at];
       *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
     }
-    return;
-  }
-  for (std::size_t at = from; at < to; ++at) {
-    const char16_t c = text[at];
-    if (!IsLetter(c)) {
-      out.push_back(c);
-    } else if (index.single[LetterIndex(c)].size() <= 1) {
-      out.push_back(index.singleUnit[LetterIndex(c)]);
-    } else {
-      out.append(index.single[LetterIndex(c)]);
+  } else {
+    for (std::size_t at = from; at < to; ++at) {
+      const char16_t c = text[at];
+      if (IsLetter(c) && index.single[LetterIndex(c)].size() > 1) {
+        write = std::copy(index.single[LetterIndex(c)].begin(), index.single[LetterIndex(c)].end(), write);
+      } else {
+        *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
+      }
     }
   }
+  write_ = write;
 }
 
 }  // namespace yamikaze::fast

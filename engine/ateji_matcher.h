@@ -13,28 +13,43 @@
 
 namespace yamikaze::fast {
 
+struct DictionaryIndex;
+
 class AtejiMatcher {
  public:
+  AtejiMatcher();
+
   // Appends `text` with the dictionary applied to `out`.
   void Apply(std::u16string_view text, std::u16string& out);
 
- private:
+  // Writes `text` with the dictionary applied to `out`, which has room for
+  // text.size() × MaxGrowth() code units; returns how many it wrote.
+  std::size_t Apply(std::u16string_view text, char16_t* out);
+
+  // Code units the dictionary writes for one it reads, at most.
+  std::size_t MaxGrowth() const;
+
+ public:
   struct Occurrence {
     std::size_t start;
     std::uint16_t row;
     std::uint16_t length;
   };
 
-  void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
-  void ResolveCluster(std::u16string_view text, std::u16string& out);
-  void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to, std::u16string& out) const;
+ private:
 
+  void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
+  void ResolveCluster(std::u16string_view text);
+  void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to);
+
+  const DictionaryIndex* index_;
   std::vector<Occurrence> cluster_;  // occurrences that overlap, in order of start
   std::vector<Occurrence> taken_;
   std::vector<bool> used_;           // positions of the cluster already replaced
   std::size_t clusterStart_ = 0;
   std::size_t clusterEnd_ = 0;
   std::size_t written_ = 0;          // positions before this are in `out`
+  char16_t* write_ = nullptr;        // where Apply writes next
 };
 
 }  // namespace yamikaze::fast

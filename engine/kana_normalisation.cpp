@@ -45,6 +45,30 @@ constexpr BlockMap kFoldedOf = MapOfLists(kFoldFromList, kFoldToList, kKatakanaF
 constexpr BlockMap kVowelAfter = VowelMap();
 constexpr BlockMap kFullSizeOf = MapOfLists(kLeftoverList, kFullSizeList, kKatakanaFirst);
 
+// Zenkanaka for every code unit but the half-width marks, as one table over
+// U+3040..U+30FF and U+FF60..U+FF9F with a last entry for all else: what the
+// unit becomes (0: itself) and whether a half-width mark may merge into it.
+struct ZenkanakaEntry {
+  char16_t to;
+  bool mayMerge;
+};
+constexpr std::size_t kZenkanakaOther = 0x100;
+constexpr std::size_t ZenkanakaIndex(char16_t c) {
+  const char16_t inKana = static_cast<char16_t>(c - 0x3040);
+  const char16_t inHalfWidth = static_cast<char16_t>(c - 0xFF60);
+  return inKana < 0xC0 ? inKana : inHalfWidth < 0x40 ? 0xC0 + std::size_t{inHalfWidth} : kZenkanakaOther;
+}
+constexpr auto kZenkanakaOf = [] {
+  std::array<ZenkanakaEntry, kZenkanakaOther + 1> table;
+  table.fill(ZenkanakaEntry{0, true});
+  for (std::size_t p = 0; p < kFullWidthOf.size(); ++p)
+    table[ZenkanakaIndex(static_cast<char16_t>(kHalfWidthFirst + p))].to = kFullWidthOf[p];
+  for (std::size_t p = 0; p < kBlockSize; ++p) {
+    if (kKatakanaOf[p] != 0) table[ZenkanakaIndex(static_cast<char16_t>(kHiraganaFirst + p))] = {kKatakanaOf[p], false};
+  }
+  return table;
+}();
+
 // The entry of `map` for `c`, or 0 when `c` lies outside the map's block.
 constexpr char16_t Lookup(const BlockMap& map, char16_t blockFirst, char16_t c) {
   const char16_t offset = static_cast<char16_t>(c - blockFirst);
@@ -94,9 +118,8 @@ class LongVowelWriter {
 
 }  // namespace
 
-void Zenkanaka(std::u16string_view source, std::u16string& out) {
-  out.resize(source.size());  // merges only ever shorten the text
-  char16_t* const first = out.data();
+std::size_t Zenkanaka(std::u16string_view source, char16_t* out) {
+  char16_t* const first = out;
   char16_t* end = first;
   // A half-width mark merges only into a katakana that stood as such before
   // hiragana were converted, since the mark loop runs before that.
@@ -110,18 +133,13 @@ void Zenkanaka(std::u16string_view source, std::u16string& out) {
         *end++ = c == kHalfVoiced ? kFullVoiced : kFullSemiVoiced;
       }
       lastMayMerge = true;
-    } else if (const char16_t offset = static_cast<char16_t>(c - kHalfWidthFirst); offset < kFullWidthOf.size()) {
-      *end++ = kFullWidthOf[offset];
-      lastMayMerge = true;
-    } else if (const char16_t katakana = Lookup(kKatakanaOf, kHiraganaFirst, c); katakana != 0) {
-      *end++ = katakana;
-      lastMayMerge = false;
-    } else {
-      *end++ = c;
-      lastMayMerge = true;
+      continue;
     }
+    const ZenkanakaEntry& entry = kZenkanakaOf[ZenkanakaIndex(c)];
+    *end++ = entry.to != 0 ? entry.to : c;
+    lastMayMerge = entry.mayMerge;
   }
-  out.resize(static_cast<std::size_t>(end - first));
+  return static_cast<std::size_t>(end - first);
 }
 
 bool LeadsWithLongVowel(std::u16string_view source) {
@@ -131,9 +149,8 @@ bool LeadsWithLongVowel(std::u16string_view source) {
   return false;
 }
 
-void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& out) {
-  out.resize(2 * source.size());  // ヲ, which becomes ウオ, is the only growth
-  LongVowelWriter writer(dropLongVowels, out.data());
+std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
+  LongVowelWriter writer(dropLongVowels, out);
   char16_t previous = 0;  // the code unit before, once folded and with the marks gone
   auto put = [&](char16_t c) {
     // ンー becomes ンン, judged on the text before that rule ran.
@@ -146,26 +163,40 @@ void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& 
       put(u'オ');
     } else if (c == kFullVoiced || c == kFullSemiVoiced) {
       continue;
-    } else if (const char16_t folded = Lookup(kFoldedOf, kKatakanaFirst, c); folded != 0) {
-      put(folded);
     } else {
-      put(c);
+      const char16_t folded = Lookup(kFoldedOf, kKatakanaFirst, c);
+      put(folded != 0 ? folded : c);
     }
   }
   writer.Flush();
-  out.resize(writer.Written());
+  return writer.Written();
 }
 
-void Juui(std::u16string_view source, std::u16string& out) {
-  out.resize(source.size());
-  char16_t* const first = out.data();
+bool BetsukanaChanges(std::u16string_view source) {
+  // Per code unit of U+3080..U+30FF, whether betsukana touches it.
+  static constexpr auto kTouched = [] {
+    std::array<bool, 0x80> touched{};
+    for (char16_t c : kFoldFromList) touched[c - 0x3080] = true;
+    for (char16_t c : {u'ヲ', kFullVoiced, kFullSemiVoiced, kLongVowel}) touched[c - 0x3080] = true;
+    return touched;
+  }();
+  bool touched = false;
+  for (char16_t c : source) {
+    const char16_t offset = static_cast<char16_t>(c - 0x3080);
+    touched |= offset < kTouched.size() && kTouched[offset];
+  }
+  return touched;
+}
+
+std::size_t Juui(std::u16string_view source, char16_t* out) {
+  char16_t* const first = out;
   char16_t* end = first;
   for (char16_t c : source) {
     const char16_t fullSize = Lookup(kFullSizeOf, kKatakanaFirst, c);
     *end = fullSize != 0 ? fullSize : c;
     end += c != kLongVowel;
   }
-  out.resize(static_cast<std::size_t>(end - first));
+  return static_cast<std::size_t>(end - first);
 }
 
 }  // namespace yamikaze::fast

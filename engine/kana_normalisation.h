@@ -8,9 +8,16 @@
 
 namespace yamikaze::fast {
 
+// Each stage writes to `out`, which has room for the most it may write, and
+// returns how many code units it wrote; the overloads on a string overwrite it.
+
 // Half-width kana and punctuation to full-width, half-width marks merged or
-// made full-width, hiragana to katakana. `out` is overwritten.
-void Zenkanaka(std::u16string_view source, std::u16string& out);
+// made full-width, hiragana to katakana. Writes at most source.size() units.
+std::size_t Zenkanaka(std::u16string_view source, char16_t* out);
+inline void Zenkanaka(std::u16string_view source, std::u16string& out) {
+  out.resize(source.size());
+  out.resize(Zenkanaka(source, out.data()));
+}
 
 // Whether betsukana drops every long-vowel mark of `source`: its first code
 // unit, once the full-width voiced and semi-voiced marks are gone, is ー.
@@ -18,10 +25,24 @@ bool LeadsWithLongVowel(std::u16string_view source);
 
 // Folds, drops the full-width marks and writes out long vowels. With
 // `dropLongVowels` every long-vowel mark goes instead (the leading-mark rule,
-// decided by the caller for the whole text). `out` is overwritten.
-void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& out);
+// decided by the caller for the whole text). Writes at most 2 × source.size()
+// units: ヲ, which becomes ウオ, is the only growth.
+std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t* out);
+inline void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& out) {
+  out.resize(2 * source.size());
+  out.resize(Betsukana(source, dropLongVowels, out.data()));
+}
 
-// ン and small kana to full-size kana; long-vowel marks removed. `out` is overwritten.
-void Juui(std::u16string_view source, std::u16string& out);
+// Whether Betsukana would change `source`: it holds ヲ, a full-width mark, a
+// kana that folds, or a long-vowel mark. Most kana runs of prose hold none.
+bool BetsukanaChanges(std::u16string_view source);
+
+// ン and small kana to full-size kana; long-vowel marks removed. Writes at
+// most source.size() units.
+std::size_t Juui(std::u16string_view source, char16_t* out);
+inline void Juui(std::u16string_view source, std::u16string& out) {
+  out.resize(source.size());
+  out.resize(Juui(source, out.data()));
+}
 
 }  // namespace yamikaze::fast

@@ -2,29 +2,68 @@
 
 #include <cstdint>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define YAMIKAZE_HAVE_AVX2_PATH 1
+#endif
+
 namespace yamikaze::fast {
 namespace {
 
-// Width of one scanned block: wide enough for the compiler to test it in a few
-// vector instructions, short enough to waste little before a kana.
-constexpr std::size_t kBlock = 64;
-
-// Written so that the compiler tests the whole block in vector instructions:
-// a fixed count, no early exit, an integer accumulator.
-bool BlockHasKana(const char16_t* units) {
-  std::uint16_t hits = 0;
-  for (std::size_t i = 0; i < kBlock; ++i) hits |= static_cast<std::uint16_t>(IsKanaBlock(units[i]) ? 1 : 0);
-  return hits != 0;
+// CopyKanaFreeBlocks for any x86-64 (SSE2) or other processor.
+std::size_t CopyKanaFreeBlocksPortable(const char16_t* units, std::size_t count, char16_t* out) {
+  constexpr std::size_t kStride = 2 * kWindow;
+  std::size_t at = 0;
+  while (at + kStride <= count && (KanaMask(units + at) | KanaMask(units + at + kWindow)) == 0) {
+    StoreWindow(out + at, units + at);
+    StoreWindow(out + at + kWindow, units + at + kWindow);
+    at += kStride;
+  }
+  return at;
 }
+
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
+// KanaLanes on 16 lanes.
+[[gnu::target("avx2")]] inline __m256i KanaLanesAvx2(__m256i v) {
+  const __m256i kanaFirst = _mm256_set1_epi16(static_cast<short>(0x3041 + 0x8000));
+  const __m256i kanaCount = _mm256_set1_epi16(static_cast<short>(0x30FF - 0x3041 + 1 - 0x8000));
+  const __m256i halfWidthFirst = _mm256_set1_epi16(static_cast<short>(0xFF61 - 0x10000 + 0x8000));
+  const __m256i halfWidthCount = _mm256_set1_epi16(static_cast<short>(0xFF9F - 0xFF61 + 1 - 0x8000));
+  return _mm256_or_si256(_mm256_cmpgt_epi16(kanaCount, _mm256_sub_epi16(v, kanaFirst)),
+                         _mm256_cmpgt_epi16(halfWidthCount, _mm256_sub_epi16(v, halfWidthFirst)));
+}
+
+// CopyKanaFreeBlocks, 64 code units at a time, on processors with AVX2.
+[[gnu::target("avx2")]] std::size_t CopyKanaFreeBlocksAvx2(const char16_t* units, std::size_t count, char16_t* out) {
+  constexpr std::size_t kStride = 64;
+  std::size_t at = 0;
+  for (; at + kStride <= count; at += kStride) {
+    const auto* from = reinterpret_cast<const __m256i*>(units + at);
+    const __m256i a = _mm256_loadu_si256(from);
+    const __m256i b = _mm256_loadu_si256(from + 1);
+    const __m256i c = _mm256_loadu_si256(from + 2);
+    const __m256i d = _mm256_loadu_si256(from + 3);
+    const __m256i kana = _mm256_or_si256(_mm256_or_si256(KanaLanesAvx2(a), KanaLanesAvx2(b)),
+                                         _mm256_or_si256(KanaLanesAvx2(c), KanaLanesAvx2(d)));
+    if (!_mm256_testz_si256(kana, kana)) break;
+    auto* to = reinterpret_cast<__m256i*>(out + at);
+    _mm256_storeu_si256(to, a);
+    _mm256_storeu_si256(to + 1, b);
+    _mm256_storeu_si256(to + 2, c);
+    _mm256_storeu_si256(to + 3, d);
+  }
+  return at;
+}
+#endif
 
 }  // namespace
 
-std::size_t FindKanaByBlocks(std::u16string_view text, std::size_t from) {
-  const char16_t* units = text.data();
-  std::size_t at = from;
-  while (at + kBlock <= text.size() && !BlockHasKana(units + at)) at += kBlock;
-  while (at < text.size() && !IsKanaBlock(units[at])) ++at;
-  return at;
+std::size_t CopyKanaFreeBlocks(const char16_t* units, std::size_t count, char16_t* out) {
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  if (hasAvx2) return CopyKanaFreeBlocksAvx2(units, count, out);
+#endif
+  return CopyKanaFreeBlocksPortable(units, count, out);
 }
 
 }  // namespace yamikaze::fast

@@ -1,8 +1,9 @@
 // A bounded cache of converted kana runs. Real texts repeat their runs (the
 // particles and endings of prose, the same words), so most runs are found here
-// instead of being converted again. Direct-mapped: a run takes the slot of its
-// hash, evicting what was there; when the stored text outgrows its budget the
-// whole cache starts afresh, so memory stays bounded whatever the input.
+// instead of being converted again. Two-way: a run goes into the first slot of
+// its pair, moving what was there to the second and evicting the rest; when
+// the stored text outgrows its budget the whole cache starts afresh, so memory
+// stays bounded whatever the input.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +29,20 @@ class RunCache {
   struct Slot {
     std::uint64_t hash = 0;
     std::uint32_t offset = 0;  // run, then its conversion, in `stored_`
-    std::uint16_t runLength = 0;
+    std::uint16_t runLength = 0;  // 0: the slot is empty
     std::uint16_t convertedLength = 0;
-    bool used = false;
   };
 
-  static constexpr std::size_t kSlots = 4096;
+  static constexpr std::size_t kPairs = 8192;
   static constexpr std::size_t kStoredBudget = 256 * 1024;  // code units
+
+  static std::size_t PairOf(std::uint64_t hash) { return 2 * static_cast<std::size_t>(hash >> 51); }
+  static_assert(kPairs == std::size_t{1} << 13);
+
+  bool Holds(const Slot& slot, std::u16string_view run, std::uint64_t hash) const {
+    return slot.hash == hash && slot.runLength == run.size() &&
+           std::u16string_view(stored_).substr(slot.offset, slot.runLength) == run;
+  }
 
   std::vector<Slot> slots_;  // allocated by the first Store
   std::u16string stored_;

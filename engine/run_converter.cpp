@@ -1,51 +1,42 @@
 #include "run_converter.h"
 
-#include <array>
-#include <string>
-
 #include "kana_normalisation.h"
-#include "kana_runs.h"
 
 namespace yamikaze::fast {
 namespace {
 
-// Runs of one code unit are a third of the runs of prose (の, は, を...): their
-// conversions, for each leading long-vowel decision, are worked out once.
-constexpr std::size_t kHiraganaKatakanaUnits = 0x30FF - 0x3041 + 1;
-constexpr std::size_t kKanaBlockUnits = kHiraganaKatakanaUnits + (0xFF9F - 0xFF61 + 1);
-
-std::size_t KanaBlockIndex(char16_t unit) {
-  return unit <= 0x30FF ? unit - 0x3041u : kHiraganaKatakanaUnits + (unit - 0xFF61u);
-}
-
-char16_t KanaBlockUnit(std::size_t index) {
-  return static_cast<char16_t>(index < kHiraganaKatakanaUnits ? 0x3041 + index
-                                                              : 0xFF61 + (index - kHiraganaKatakanaUnits));
+char16_t KanaBlockUnit(std::size_t index, std::size_t hiraganaKatakanaUnits) {
+  return static_cast<char16_t>(index < hiraganaKatakanaUnits ? 0x3041 + index
+                                                             : 0xFF61 + (index - hiraganaKatakanaUnits));
 }
 
 }  // namespace
 
-std::u16string_view RunConverter::ConvertedSingleUnit(char16_t unit, bool dropLongVowels) {
-  using Table = std::array<std::u16string, kKanaBlockUnits>;
-  static const std::array<Table, 2> tables = [] {
-    std::array<Table, 2> built;
+const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTables() {
+  static const std::array<SingleUnitTable, 2> tables = [] {
+    std::array<SingleUnitTable, 2> built;
     RunConverter converter;
     for (int drop = 0; drop < 2; ++drop) {
       converter.dropLongVowels_ = drop == 1;
       for (std::size_t index = 0; index < kKanaBlockUnits; ++index) {
-        const char16_t kana = KanaBlockUnit(index);
+        const char16_t kana = KanaBlockUnit(index, kHiraganaKatakanaUnits);
         converter.ConvertUncached(std::u16string_view(&kana, 1));
-        built[drop][index] = converter.first_;
+        SingleUnit& single = built[drop][index];
+        single.length = converter.converted_.size();
+        if (single.length <= kSingleUnitsHeld) converter.converted_.copy(single.units.data(), single.length);
       }
     }
     return built;
   }();
-  return tables[dropLongVowels ? 1 : 0][KanaBlockIndex(unit)];
+  return tables;
 }
 
+// The tables are built by a converter of their own, which must not ask for them.
+RunConverter::RunConverter() : singles_(nullptr) {}
+
 bool RunConverter::DropsLongVowels(std::u16string_view firstRun) {
-  Zenkanaka(firstRun, first_);
-  return LeadsWithLongVowel(first_);
+  if (first_.size() < firstRun.size()) first_.resize(firstRun.size());
+  return LeadsWithLongVowel({first_.data(), Zenkanaka(firstRun, first_.data())});
 }
 
 void RunConverter::SetDropLongVowels(bool drop) {
@@ -54,49 +45,102 @@ void RunConverter::SetDropLongVowels(bool drop) {
     longerRuns_ = RunCache();
   }
   dropLongVowels_ = drop;
+  singles_ = &SingleUnitTables()[drop ? 1 : 0];
 }
 
-void RunConverter::Convert(std::u16string_view run, std::u16string& out) {
-  if (run.size() == 1 && IsKanaBlock(run[0])) {
-    out.append(ConvertedSingleUnit(run[0], dropLongVowels_));
-    return;
-  }
-  if (runsConverted_ < kRunsBeforeCaching || run.size() > RunCache::kMaxRunLength) {
-    ++runsConverted_;
-    ConvertUncached(run);
-    out.append(first_);
-    return;
-  }
-  if (run.size() <= ShortRunCache::kMaxRunLength) {
-    const ShortRunCache::Key key = ShortRunCache::KeyOf(run);
-    if (const auto cached = shortRuns_.Find(key)) {
-      out.append(*cached);
+// A short run not in the short-run cache, or (`keptLonger`) marked there as
+// kept by the cache of longer runs, since its conversion is too long.
+void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, bool keptLonger,
+                                    OutputBuffer& out) {
+  const std::uint64_t hash = keptLonger ? RunCache::Hash(run) : 0;
+  if (keptLonger) {
+    if (const auto cached = longerRuns_.Find(run, hash)) {
+      out.Append(cached->data(), cached->size());
       return;
     }
+  }
+  ConvertUncached(run);
+  out.Append(converted_.data(), converted_.size());
+  if (++runsConverted_ <= kRunsBeforeCaching) return;
+  shortRuns_.Store(key, converted_);
+  if (converted_.size() > ShortRunCache::kMaxConvertedLength) longerRuns_.Store(run, RunCache::Hash(run), converted_);
+}
+
+// Runs longer than the short-run cache holds, and single units whose
+// conversion is too long for their table.
+void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
+  if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching || run.size() > RunCache::kMaxRunLength) {
+    ++runsConverted_;
     ConvertUncached(run);
-    shortRuns_.Store(key, first_);
-    out.append(first_);
+    out.Append(converted_.data(), converted_.size());
     return;
   }
   const std::uint64_t hash = RunCache::Hash(run);
   if (const auto cached = longerRuns_.Find(run, hash)) {
-    out.append(*cached);
+    out.Append(cached->data(), cached->size());
     return;
   }
   ConvertUncached(run);
-  longerRuns_.Store(run, hash, first_);
-  out.append(first_);
+  longerRuns_.Store(run, hash, converted_);
+  out.Append(converted_.data(), converted_.size());
 }
 
-// Leaves the converted run in first_.
+namespace {
+
+// Whether every code unit of `text` is a katakana or a long-vowel mark (U+30A0..U+30FF).
+bool AllKatakana(std::u16string_view text) {
+  bool all = true;
+  for (char16_t c : text) all &= static_cast<char16_t>(c - 0x30A0) < 0x60;
+  return all;
+}
+
+// Whether `text` holds a katakana or a long-vowel mark (U+30A0..U+30FF): where
+// it holds none, Juui and the dictionary leave it as it is.
+bool HoldsKatakana(std::u16string_view text) {
+  for (char16_t c : text)
+    if (static_cast<char16_t>(c - 0x30A0) < 0x60) return true;
+  return false;
+}
+
+}  // namespace
+
+// Leaves the converted run in converted_.
 void RunConverter::ConvertUncached(std::u16string_view run) {
-  Zenkanaka(run, first_);
-  Betsukana(first_, dropLongVowels_, second_);
-  first_.clear();
-  matcher_.Apply(second_, first_);
-  Juui(first_, second_);
-  first_.clear();
-  matcher_.Apply(second_, first_);
+  // Each stage writes into the buffer its input is not in, given room for
+  // the most it may write: betsukana may double a text, a dictionary pass
+  // multiply it by the dictionary's growth.
+  const auto into = [&](const char16_t* input, std::size_t room) {  // not the buffer `input` is in
+    std::vector<char16_t>& buffer = input == first_.data() ? second_ : first_;
+    if (buffer.size() < room) buffer.resize(room);
+    return buffer.data();
+  };
+  const std::size_t growth = matcher_.MaxGrowth();
+  const char16_t* text = run.data();
+  std::size_t length = run.size();
+  // Zenkanaka leaves katakana, and so runs of katakana alone, as they are.
+  if (!AllKatakana(run)) {
+    char16_t* const full = into(second_.data(), run.size());
+    length = Zenkanaka(run, full);
+    text = full;
+  }
+  // Betsukana leaves most runs of prose as they are.
+  if (BetsukanaChanges({text, length})) {
+    char16_t* const folded = into(text, 2 * length);
+    length = Betsukana({text, length}, dropLongVowels_, folded);
+    text = folded;
+  }
+  char16_t* const converted = into(text, length * growth);
+  length = matcher_.Apply({text, length}, converted);
+  // Most runs are all kanji after the first dictionary pass.
+  if (HoldsKatakana({converted, length})) {
+    char16_t* const full = into(converted, length);
+    length = Juui({converted, length}, full);
+    char16_t* const again = into(full, length * growth);
+    length = matcher_.Apply({full, length}, again);
+    converted_ = {again, length};
+    return;
+  }
+  converted_ = {converted, length};
 }
 
 }  // namespace yamikaze::fast

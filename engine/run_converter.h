@@ -1,12 +1,19 @@
 // Converts one kana run at a time through the whole pipeline, with the
 // decision of the leading long-vowel rule fixed for the text the runs come
-// from. Keeps its working buffers and a cache of runs between calls.
+// from. Keeps its working buffers and caches of runs between calls. The paths
+// of most runs (one code unit, or a short run seen before) are inline here.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ateji_matcher.h"
+#include "output_buffer.h"
 #include "run_cache.h"
 #include "short_run_cache.h"
 
@@ -14,30 +21,79 @@ namespace yamikaze::fast {
 
 class RunConverter {
  public:
+  RunConverter();
+
   // Whether a text that begins with `firstRun` loses all its long-vowel marks.
   bool DropsLongVowels(std::u16string_view firstRun);
 
   // Fixes the leading long-vowel rule for every run converted from now on.
   void SetDropLongVowels(bool drop);
 
+  // Appends the conversion of the `length` code units at `run`, a maximal run
+  // of kana-block code units. With `canReadAhead`, ShortRunCache::kMaxRunLength
+  // code units are readable from `run`.
+  [[gnu::always_inline]] void Convert(const char16_t* run, std::size_t length, bool canReadAhead, OutputBuffer& out) {
+    if (length == 1) {
+      const SingleUnit& single = (*singles_)[KanaBlockIndex(run[0])];
+      if (single.length <= kSingleUnitsHeld) {
+        std::memcpy(out.Room(kSingleUnitsHeld), single.units.data(), sizeof single.units);
+        out.Advance(single.length);
+        return;
+      }
+    } else if (length <= ShortRunCache::kMaxRunLength) {
+      const ShortRunCache::Key key = ShortRunCache::KeyOf(run, length, canReadAhead);
+      const ShortRunCache::Slot* slot = shortRuns_.Find(key);
+      if (slot != nullptr && slot->convertedLength <= ShortRunCache::kMaxConvertedLength) {
+        // The conversion and the length after it, as one 16-byte copy.
+        std::memcpy(out.Room(ShortRunCache::kMaxConvertedLength + 1),
+                    reinterpret_cast<const unsigned char*>(slot) + offsetof(ShortRunCache::Slot, converted), 16);
+        out.Advance(slot->convertedLength);
+        return;
+      }
+      ConvertShortMiss(std::u16string_view(run, length), key, slot != nullptr, out);
+      return;
+    }
+    ConvertOther(std::u16string_view(run, length), out);
+  }
+
   // Appends the conversion of `run`, a maximal run of kana-block code units.
-  void Convert(std::u16string_view run, std::u16string& out);
+  void Convert(std::u16string_view run, OutputBuffer& out) { Convert(run.data(), run.size(), false, out); }
 
  private:
+  // Runs of one code unit are a third of the runs of prose (の, は, を...): their
+  // conversions, for each leading long-vowel decision, are worked out once.
+  static constexpr std::size_t kHiraganaKatakanaUnits = 0x30FF - 0x3041 + 1;
+  static constexpr std::size_t kKanaBlockUnits = kHiraganaKatakanaUnits + (0xFF9F - 0xFF61 + 1);
+  static constexpr std::size_t kSingleUnitsHeld = 4;
+
+  struct SingleUnit {
+    std::array<char16_t, kSingleUnitsHeld> units{};
+    std::size_t length = 0;  // above kSingleUnitsHeld: too long to be held, converted each time
+  };
+  using SingleUnitTable = std::array<SingleUnit, kKanaBlockUnits>;
+
+  static std::size_t KanaBlockIndex(char16_t unit) {
+    return unit <= 0x30FF ? unit - 0x3041u : kHiraganaKatakanaUnits + (unit - 0xFF61u);
+  }
+  static const std::array<SingleUnitTable, 2>& SingleUnitTables();
+
+  void ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, bool keptLonger, OutputBuffer& out);
+  void ConvertOther(std::u16string_view run, OutputBuffer& out);
   void ConvertUncached(std::u16string_view run);
-  static std::u16string_view ConvertedSingleUnit(char16_t unit, bool dropLongVowels);
 
   // Runs converted before the caches are used: a short text is done before
   // setting them up would pay off.
   static constexpr std::size_t kRunsBeforeCaching = 64;
 
   bool dropLongVowels_ = false;
+  const SingleUnitTable* singles_;
   std::size_t runsConverted_ = 0;
   AtejiMatcher matcher_;
   ShortRunCache shortRuns_;
   RunCache longerRuns_;
-  std::u16string first_;   // working buffers, alternating between the stages
-  std::u16string second_;
+  std::vector<char16_t> first_;   // working buffers, alternating between the stages
+  std::vector<char16_t> second_;
+  std::u16string_view converted_;  // what ConvertUncached gave, in a working buffer
 };
 
 }  // namespace yamikaze::fast

@@ -1,56 +1,56 @@
 #include "text_converter.h"
 
-#include "kana_runs.h"
+#include "kana_walk.h"
 
 namespace yamikaze::fast {
 
+inline void TextConverter::ConvertRun(std::u16string_view text, std::size_t runStart, std::size_t runEnd, OutputBuffer& out) {
+  const std::u16string_view run = text.substr(runStart, runEnd - runStart);
+  if (atTextStart_) StartText(runs_.DropsLongVowels(run));
+  runs_.Convert(run.data(), run.size(), runStart + ShortRunCache::kMaxRunLength <= text.size(), out);
+}
+
 void TextConverter::ConvertWhole(std::u16string_view text, std::u16string& out) {
-  ConvertFrom(text, 0, false, out);
+  OutputBuffer buffer(out);
+  ConvertFrom(text, 0, false, buffer);
   atTextStart_ = true;
 }
 
 void TextConverter::Feed(std::u16string_view piece, std::u16string& out) {
+  OutputBuffer buffer(out);
   std::size_t from = 0;
   if (!pending_.empty()) {
     from = FindRunEnd(piece, 0);
     pending_.append(piece.substr(0, from));
     if (from == piece.size()) return;
-    ConvertRun(pending_, out);
+    ConvertRun(pending_, 0, pending_.size(), buffer);
     pending_.clear();
   }
-  ConvertFrom(piece, from, true, out);
+  ConvertFrom(piece, from, true, buffer);
 }
 
 void TextConverter::Finish(std::u16string& out) {
-  if (!pending_.empty()) ConvertRun(pending_, out);
+  OutputBuffer buffer(out);
+  if (!pending_.empty()) ConvertRun(pending_, 0, pending_.size(), buffer);
   pending_.clear();
   atTextStart_ = true;
 }
 
 // Converts text[from..]; with `holdLastRun`, a run that reaches the end of
 // the piece is kept back, since the next piece may continue it.
-void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool holdLastRun,
-                                std::u16string& out) {
-  while (from < text.size()) {
-    const std::size_t runStart = FindKana(text, from);
-    if (runStart > from) {
-      if (atTextStart_) StartText(false);
-      out.append(text.substr(from, runStart - from));
-    }
-    if (runStart == text.size()) return;
-    const std::size_t runEnd = FindRunEnd(text, runStart);
+void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool holdLastRun, OutputBuffer& out) {
+  const auto startTextWithoutKana = [this] {
+    if (atTextStart_) StartText(false);
+  };
+  const auto convertRun = [&](std::size_t runStart, std::size_t runEnd) {
     if (runEnd == text.size() && holdLastRun) {
       pending_.assign(text.substr(runStart));
-      return;
+      return false;
     }
-    ConvertRun(text.substr(runStart, runEnd - runStart), out);
-    from = runEnd;
-  }
-}
-
-void TextConverter::ConvertRun(std::u16string_view run, std::u16string& out) {
-  if (atTextStart_) StartText(runs_.DropsLongVowels(run));
-  runs_.Convert(run, out);
+    ConvertRun(text, runStart, runEnd, out);
+    return true;
+  };
+  WalkKanaRuns(text, from, out, startTextWithoutKana, convertRun);
 }
 
 void TextConverter::StartText(bool dropLongVowels) {

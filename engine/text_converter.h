@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "output_buffer.h"
 #include "run_converter.h"
 
 namespace yamikaze::fast {
@@ -17,8 +18,9 @@ class TextConverter {
   void Finish(std::u16string& out);
 
  private:
-  void ConvertFrom(std::u16string_view text, std::size_t from, bool holdLastRun, std::u16string& out);
-  void ConvertRun(std::u16string_view run, std::u16string& out);
+  void ConvertFrom(std::u16string_view text, std::size_t from, bool holdLastRun, OutputBuffer& out);
+  [[gnu::always_inline]] void ConvertRun(std::u16string_view text, std::size_t runStart, std::size_t runEnd,
+                                         OutputBuffer& out);
   void StartText(bool dropLongVowels);
 
   RunConverter runs_;

@@ -114,6 +114,25 @@ TEST(Differential, RepeatedRunsFromTheCachesEqualTheReference) {
   EXPECT_TRUE(Convert(similar) == reference::Convert(similar));
 }
 
+// A kana run at every position of a text without kana, and text of every
+// length after it: the walk copies kana-free text in whole vectors and looks
+// at 16 code units at a time, so each offset meets a different edge of that.
+TEST(Differential, KanaAtEveryOffsetEqualsTheReference) {
+  const std::u16string filler = u"The quick 漢字、\U0001F600 brown fox 0123456789 日本語処理（括弧）";
+  std::u16string kanaFree;
+  while (kanaFree.size() < 300) kanaFree += filler;
+  for (const std::u16string run : {u"ヨロシク", u"の", u"ｶﾞ", u"ーー", u"ヲ"}) {
+    for (std::size_t before = 0; before <= 260; ++before) {
+      for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{15},
+                                      std::size_t{16}, std::size_t{17}, std::size_t{40}, std::size_t{70}}) {
+        const std::u16string text = kanaFree.substr(0, before) + run + kanaFree.substr(0, after);
+        ASSERT_EQ(ToUtf8(Convert(text)), ToUtf8(reference::Convert(text)))
+            << "run " << ToUtf8(run) << " after " << before << " units, then " << after;
+      }
+    }
+  }
+}
+
 // Pieces of every small size, and of random sizes, give the whole conversion.
 TEST(Differential, StreamingEqualsWholeText) {
   KanaTextGenerator generator(Seed() + 2);

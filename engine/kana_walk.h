@@ -1,0 +1,121 @@
+// The walk over a text that every conversion makes: the text between kana
+// runs is copied to the output as it is, each run is handed to the caller.
+// One mask of the kana of a block of code units tells where its runs start
+// and end; a short stretch between runs is copied as a whole window, the
+// run's conversion then written over the excess. Long stretches without kana
+// are copied a block at a time; the last units of a text a window at a time.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "kana_runs.h"
+#include "output_buffer.h"
+
+namespace yamikaze::fast {
+
+// Where 64 code units are readable: their kana as a 64-bit mask, bit i for units[i].
+inline std::uint64_t KanaMask64(const char16_t* units) {
+  return std::uint64_t{KanaMask(units)} | std::uint64_t{KanaMask(units + kWindow)} << 16 |
+         std::uint64_t{KanaMask(units + 2 * kWindow)} << 32 | std::uint64_t{KanaMask(units + 3 * kWindow)} << 48;
+}
+
+// Copies text[from, to) of `units` (readable up to `size`) to `out`.
+inline void CopyBetweenRuns(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
+                            OutputBuffer& out) {
+  if (to - from <= kWindow && from + kWindow <= size) {
+    StoreWindow(out.Room(kWindow), units + from);
+    out.Advance(to - from);
+  } else {
+    out.Append(units + from, to - from);
+  }
+}
+
+// Walks text[from..] into `out`. Calls beforeCopy() before copying any text
+// between runs, and convertRun(runStart, runEnd) for each maximal kana run,
+// which writes the run's conversion to `out` and returns false to end the
+// walk there.
+template <typename BeforeCopy, typename ConvertRun>
+void WalkKanaRuns(std::u16string_view text, std::size_t from, OutputBuffer& out, BeforeCopy beforeCopy,
+                  ConvertRun convertRun) {
+  const char16_t* const units = text.data();
+  const std::size_t size = text.size();
+  out.Room(size - from);  // conversion mostly shortens a text: room for as much
+  std::size_t at = from;
+  constexpr std::size_t kBlock = 64;
+  // A block of 64 code units at a time while they last: the runs within it
+  // are read off its mask with no further loads.
+  while (at + kBlock <= size) {
+    const std::size_t block = at;
+    const std::uint64_t mask = KanaMask64(units + block);
+    if (mask == 0) {
+      beforeCopy();
+      const std::size_t copied = CopyKanaFreeBlocks(units + block, size - block, out.Room(size - block));
+      out.Advance(copied);
+      at += copied;
+      continue;
+    }
+    std::size_t offset = 0;  // in the block, of `at`
+    while (true) {
+      const std::uint64_t ahead = mask >> offset;  // offset < kBlock here
+      if (ahead == 0) {  // no run in the rest of the block
+        beforeCopy();
+        CopyBetweenRuns(units, at, block + kBlock, size, out);
+        at = block + kBlock;
+        break;
+      }
+      const auto before = static_cast<std::size_t>(std::countr_zero(ahead));
+      if (before != 0) {
+        beforeCopy();
+        CopyBetweenRuns(units, at, at + before, size, out);
+      }
+      const std::size_t runStart = at + before;
+      const std::uint64_t notKana = ~mask >> (offset + before);  // offset + before < kBlock
+      const std::size_t runEnd = notKana != 0 ? runStart + static_cast<std::size_t>(std::countr_zero(notKana))
+                                              : FindRunEnd(text, block + kBlock);
+      if (!convertRun(runStart, runEnd)) return;
+      at = runEnd;
+      if (runEnd >= block + kBlock) break;
+      offset = runEnd - block;
+    }
+  }
+  while (at < size) {
+    std::size_t runStart;
+    std::size_t runEnd;
+    if (at + kWindow <= size) {
+      const std::uint32_t mask = KanaMask(units + at);
+      if (mask == 0) {
+        beforeCopy();
+        StoreWindow(out.Room(kWindow), units + at);
+        out.Advance(kWindow);
+        at += kWindow;
+        continue;
+      }
+      const auto before = static_cast<std::size_t>(std::countr_zero(mask));
+      if (before != 0) {
+        beforeCopy();
+        StoreWindow(out.Room(kWindow), units + at);
+        out.Advance(before);
+      }
+      runStart = at + before;
+      const std::uint32_t notKanaAfter = (~mask & 0xFFFFu) >> before;
+      runEnd = notKanaAfter != 0 ? runStart + static_cast<std::size_t>(std::countr_zero(notKanaAfter))
+                                 : FindRunEnd(text, at + kWindow);
+    } else {
+      runStart = at;
+      while (runStart < size && !IsKanaBlock(units[runStart])) ++runStart;
+      if (runStart > at) {
+        beforeCopy();
+        out.Append(units + at, runStart - at);
+      }
+      if (runStart == size) return;
+      runEnd = FindRunEnd(text, runStart);
+    }
+    if (!convertRun(runStart, runEnd)) return;
+    at = runEnd;
+  }
+}
+
+}  // namespace yamikaze::fast

@@ -1,0 +1,46 @@
+// Writes converted text straight into the caller's string. The string is kept
+// longer than what has been written, so that short pieces can be stored as
+// whole vectors and the cursor moved on by their true length; the destructor
+// cuts the string back to what was written.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace yamikaze::fast {
+
+class OutputBuffer {
+ public:
+  // Code units past the requested room that a whole-vector store may overwrite.
+  static constexpr std::size_t kSlack = 32;
+
+  explicit OutputBuffer(std::u16string& out) : out_(out), written_(out.size()) {}
+  ~OutputBuffer() { out_.resize(written_); }
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  // Where the next `n` code units go; the kSlack units after them are writable too.
+  [[gnu::always_inline]] char16_t* Room(std::size_t n) {
+    if (written_ + n + kSlack > out_.size()) Grow(n);
+    return out_.data() + written_;
+  }
+
+  // Takes the next `n` code units written at Room() as part of the text.
+  void Advance(std::size_t n) { written_ += n; }
+
+  void Append(const char16_t* units, std::size_t n) {
+    if (n == 0) return;  // `units` may then be null, which memcpy does not allow
+    std::memcpy(Room(n), units, n * sizeof(char16_t));
+    written_ += n;
+  }
+
+ private:
+  [[gnu::noinline]] void Grow(std::size_t n) { out_.resize(std::max(2 * out_.size(), written_ + n + kSlack)); }
+
+  std::u16string& out_;
+  std::size_t written_;
+};
+
+}  // namespace yamikaze::fast
