@@ -209,15 +209,13 @@ bool BetsukanaChanges(std::u16string_view source) {
 }
 
 PlainFold FoldPlainRun(std::u16string_view source, char16_t* out) {
-  bool zenkanakaAlone = true;
   bool betsukanaTouches = false;
   for (char16_t c : source) {
     const auto [image, touches] = kPlainFoldOf[ZenkanakaIndex(c)];
+    if (image == 0) return PlainFold::kNeither;  // a half-width mark: no need to read on
     *out++ = image;
-    zenkanakaAlone &= image != 0;
     betsukanaTouches |= touches;
   }
-  if (!zenkanakaAlone) return PlainFold::kNeither;
   return betsukanaTouches ? PlainFold::kZenkanakaOnly : PlainFold::kBoth;
 }
 

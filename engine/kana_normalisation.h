@@ -38,7 +38,8 @@ inline void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16s
 // and this writes its result (source.size() units); betsukana then leaves it
 // as it is unless it holds ヲ, a full-width mark, a kana that folds or a
 // long-vowel mark. Says which of the two stages the written text has been
-// through; with kNeither, what it wrote means nothing.
+// through; with kNeither it stops at the first half-width mark, and what it
+// wrote means nothing.
 enum class PlainFold { kNeither, kZenkanakaOnly, kBoth };
 PlainFold FoldPlainRun(std::u16string_view source, char16_t* out);
 
