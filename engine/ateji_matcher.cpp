@@ -22,6 +22,24 @@ struct PairEntry {
   std::uint16_t longerEnd = 0;    // as a range of `longerRows`, in row order
 };
 
+// How many different kana pairs the readings of two or more kana start with.
+constexpr std::size_t CountStartingPairs() {
+  std::size_t count = 0;
+  for (std::size_t row = 0; row < kAtejiDictionary.size(); ++row) {
+    const std::u16string_view reading = kAtejiDictionary[row].reading;
+    if (reading.size() < 2) continue;
+    bool seen = false;
+    for (std::size_t earlier = 0; earlier < row && !seen; ++earlier)
+      seen = kAtejiDictionary[earlier].reading.substr(0, 2) == reading.substr(0, 2);
+    count += seen ? 0 : 1;
+  }
+  return count;
+}
+// Slot 0 means no reading starts so; the pair table is read at every
+// position, so its slots are bytes, to keep it small in the cache.
+constexpr std::size_t kPairSlots = CountStartingPairs() + 1;
+static_assert(kPairSlots <= 256);
+
 }  // namespace
 
 // Lookup tables derived once from the dictionary.
@@ -29,8 +47,9 @@ struct DictionaryIndex {
   std::array<std::u16string_view, kLetters> single{};  // single-kana row per letter
   std::array<char16_t, kLetters> singleUnit{};  // the same where it is one code unit; else the letter
   bool singlesAreOneUnit = true;
-  std::array<std::uint16_t, kLetters * kLetters> pairSlot{};  // 0: no reading starts so
-  std::vector<PairEntry> pairs{PairEntry{}};
+  std::array<std::uint8_t, kLetters * kLetters> pairSlot{};  // 0: no reading starts so
+  std::array<PairEntry, kPairSlots> pairs{};
+  std::size_t pairCount = 1;
   std::vector<std::uint16_t> longerRows;
   std::size_t maxGrowth = 1;  // code units written per code unit read, at most
 
@@ -45,10 +64,7 @@ struct DictionaryIndex {
         continue;
       }
       const std::size_t pair = LetterIndex(reading[0]) * kLetters + LetterIndex(reading[1]);
-      if (pairSlot[pair] == 0) {
-        pairSlot[pair] = static_cast<std::uint16_t>(pairs.size());
-        pairs.emplace_back();
-      }
+      if (pairSlot[pair] == 0) pairSlot[pair] = static_cast<std::uint8_t>(pairCount++);
       if (reading.size() == 2) {
         pairs[pairSlot[pair]].pairRow = static_cast<std::int16_t>(row);
       } else {
@@ -111,7 +127,7 @@ std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
     const char16_t first = text[at];
     const char16_t second = text[at + 1];
     if (!IsLetter(first) || !IsLetter(second)) continue;
-    const std::uint16_t slot = index.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
+    const std::uint8_t slot = index.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
     if (slot == 0) continue;
     const PairEntry& entry = index.pairs[slot];
     const std::size_t start = at;

@@ -69,6 +69,36 @@ constexpr auto kZenkanakaOf = [] {
   return table;
 }();
 
+// Per code unit of U+3080..U+30FF, whether betsukana touches it.
+constexpr auto kBetsukanaTouches = [] {
+  std::array<bool, 0x80> touched{};
+  for (char16_t c : kFoldFromList) touched[c - 0x3080] = true;
+  for (char16_t c : {u'ヲ', kFullVoiced, kFullSemiVoiced, kLongVowel}) touched[c - 0x3080] = true;
+  return touched;
+}();
+constexpr bool BetsukanaTouches(char16_t c) {
+  const char16_t offset = static_cast<char16_t>(c - 0x3080);
+  return offset < kBetsukanaTouches.size() && kBetsukanaTouches[offset];
+}
+
+// Over the same index as kZenkanakaOf: what Zenkanaka makes of a code unit
+// on its own (0 for the half-width marks, which depend on the unit before),
+// and whether betsukana then touches it.
+struct PlainFoldEntry {
+  char16_t to;
+  bool betsukanaTouches;
+};
+constexpr auto kPlainFoldOf = [] {
+  std::array<PlainFoldEntry, kZenkanakaOther + 1> table{};
+  for (std::size_t index = 0; index < kZenkanakaOther; ++index) {
+    const char16_t c = static_cast<char16_t>(index < 0xC0 ? 0x3040 + index : 0xFF60 + (index - 0xC0));
+    if (c == kHalfVoiced || c == kHalfSemiVoiced) continue;
+    const char16_t image = kZenkanakaOf[index].to != 0 ? kZenkanakaOf[index].to : c;
+    table[index] = {image, BetsukanaTouches(image)};
+  }
+  return table;
+}();
+
 // The entry of `map` for `c`, or 0 when `c` lies outside the map's block.
 constexpr char16_t Lookup(const BlockMap& map, char16_t blockFirst, char16_t c) {
   const char16_t offset = static_cast<char16_t>(c - blockFirst);
@@ -173,19 +203,20 @@ std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t*
 }
 
 bool BetsukanaChanges(std::u16string_view source) {
-  // Per code unit of U+3080..U+30FF, whether betsukana touches it.
-  static constexpr auto kTouched = [] {
-    std::array<bool, 0x80> touched{};
-    for (char16_t c : kFoldFromList) touched[c - 0x3080] = true;
-    for (char16_t c : {u'ヲ', kFullVoiced, kFullSemiVoiced, kLongVowel}) touched[c - 0x3080] = true;
-    return touched;
-  }();
   bool touched = false;
-  for (char16_t c : source) {
-    const char16_t offset = static_cast<char16_t>(c - 0x3080);
-    touched |= offset < kTouched.size() && kTouched[offset];
-  }
+  for (char16_t c : source) touched |= BetsukanaTouches(c);
   return touched;
+}
+
+PlainFold FoldPlainRun(std::u16string_view source, char16_t* out) {
+  bool betsukanaTouches = false;
+  for (char16_t c : source) {
+    const auto [image, touches] = kPlainFoldOf[ZenkanakaIndex(c)];
+    if (image == 0) return PlainFold::kNeither;  // a half-width mark: no need to read on
+    *out++ = image;
+    betsukanaTouches |= touches;
+  }
+  return betsukanaTouches ? PlainFold::kZenkanakaOnly : PlainFold::kBoth;
 }
 
 std::size_t Juui(std::u16string_view source, char16_t* out) {

@@ -33,6 +33,16 @@ inline void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16s
   out.resize(Betsukana(source, dropLongVowels, out.data()));
 }
 
+// Zenkanaka, and where it can betsukana, in one pass for the common runs of
+// prose. Where `source` holds no half-width mark Zenkanaka maps unit by unit,
+// and this writes its result (source.size() units); betsukana then leaves it
+// as it is unless it holds ヲ, a full-width mark, a kana that folds or a
+// long-vowel mark. Says which of the two stages the written text has been
+// through; with kNeither it stops at the first half-width mark, and what it
+// wrote means nothing.
+enum class PlainFold { kNeither, kZenkanakaOnly, kBoth };
+PlainFold FoldPlainRun(std::u16string_view source, char16_t* out);
+
 // Whether Betsukana would change `source`: it holds ヲ, a full-width mark, a
 // kana that folds, or a long-vowel mark. Most kana runs of prose hold none.
 bool BetsukanaChanges(std::u16string_view source);

@@ -117,14 +117,18 @@ void RunConverter::ConvertUncached(std::u16string_view run) {
   const std::size_t growth = matcher_.MaxGrowth();
   const char16_t* text = run.data();
   std::size_t length = run.size();
-  // Zenkanaka leaves katakana, and so runs of katakana alone, as they are.
-  if (!AllKatakana(run)) {
+  char16_t* const plain = into(second_.data(), run.size());
+  const PlainFold fold = FoldPlainRun(run, plain);
+  if (fold != PlainFold::kNeither) {
+    // Most runs of prose: no half-width mark, so Zenkanaka went unit by unit.
+    text = plain;
+  } else if (!AllKatakana(run)) {
+    // Zenkanaka leaves katakana, and so runs of katakana alone, as they are.
     char16_t* const full = into(second_.data(), run.size());
     length = Zenkanaka(run, full);
     text = full;
   }
-  // Betsukana leaves most runs of prose as they are.
-  if (BetsukanaChanges({text, length})) {
+  if (fold == PlainFold::kZenkanakaOnly || (fold == PlainFold::kNeither && BetsukanaChanges({text, length}))) {
     char16_t* const folded = into(text, 2 * length);
     length = Betsukana({text, length}, dropLongVowels_, folded);
     text = folded;
