@@ -23,15 +23,16 @@ struct PairEntry {
 };
 
 // How many different kana pairs the readings of two or more kana start with.
+// One pass with a table of pairs seen: clang's constant evaluator gives up on
+// comparing every row with every earlier one.
 constexpr std::size_t CountStartingPairs() {
+  std::array<bool, kLetters * kLetters> seen{};
   std::size_t count = 0;
-  for (std::size_t row = 0; row < kAtejiDictionary.size(); ++row) {
-    const std::u16string_view reading = kAtejiDictionary[row].reading;
-    if (reading.size() < 2) continue;
-    bool seen = false;
-    for (std::size_t earlier = 0; earlier < row && !seen; ++earlier)
-      seen = kAtejiDictionary[earlier].reading.substr(0, 2) == reading.substr(0, 2);
-    count += seen ? 0 : 1;
+  for (const AtejiRow& row : kAtejiDictionary) {
+    if (row.reading.size() < 2) continue;
+    bool& pair = seen[LetterIndex(row.reading[0]) * kLetters + LetterIndex(row.reading[1])];
+    count += pair ? 0 : 1;
+    pair = true;
   }
   return count;
 }
