@@ -18,6 +18,7 @@
 #include "../engine/kana_walk.h"
 #include "../engine/output_buffer.h"
 #include "../tests/engine/kana_text_generator.h"
+#include "byte_codec.h"
 #include "yamikaze/engine.h"
 
 namespace {
@@ -25,22 +26,11 @@ namespace {
 constexpr std::size_t kMegabyte = 1 << 20;              // of UTF-16 input
 constexpr std::size_t kUnitsPerMegabyte = kMegabyte / 2;
 
+// The prose as the filter reads it: strict UTF-8, refused rather than guessed.
 std::u16string FromUtf8(const std::string& bytes) {
   std::u16string text;
-  text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) c = (c << 6) | (bytes[i + k] & 0x3F);
-    i += length;
-    if (c < 0x10000) {
-      text.push_back(static_cast<char16_t>(c));
-    } else {
-      text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    }
-  }
+  if (yamikaze::cli::Decoder(yamikaze::cli::Encoding::Utf8).Decode(bytes, true, text))
+    throw std::runtime_error("the prose is not valid UTF-8");
   return text;
 }
 
