@@ -1,63 +1,19 @@
 // yamikaze-convert as scripts see it: bytes in, bytes out, an exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
+
+#include "filter_process.h"
 
 namespace {
 
+using yamikaze::testing::FilterProcessTest;
+using yamikaze::testing::Quoted;
+using Result = yamikaze::testing::FilterResult;
 namespace fs = std::filesystem;
 
-// A path as one shell word.
-std::string Quoted(const fs::path& path) {
-  std::string word(1, '\'');
-  word += path.string();
-  word += '\'';
-  return word;
-}
-
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-class FilterProcess : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("yamikaze-filter-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-
-  static std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  // Runs the filter with `args` (already shell-safe) and `input` on standard input.
-  Result Run(const std::string& args, const std::string& input = "") {
-    const fs::path in = Write("stdin", input), out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string command = Quoted(YAMIKAZE_CONVERT) + " " + args + " < " + Quoted(in) + " > " +
-                                Quoted(out) + " 2> " + Quoted(err);
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
-  }
-
-  fs::path dir_;
-};
+using FilterProcess = FilterProcessTest;
 
 TEST_F(FilterProcess, ConvertsStandardInput) {
   const Result r = Run("", "よろしく\r\nｶﾞﾝﾊﾞﾚ");

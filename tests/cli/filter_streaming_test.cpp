@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../engine/kana_text_generator.h"
+#include "filter_process.h"
 #include "byte_codec.h"
 #include "filter.h"
 #include "output_spool.h"
@@ -104,52 +105,33 @@ TEST(FilterStreaming, BadByteAfterManyBlocksLeavesNoOutput) {
 
 // The program itself, on more input than its spool keeps in memory, so the
 // output passes through the temporary file and kana runs cross read blocks.
-class FilterStreamingProcess : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("yamikaze-streaming-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int RunFilterOn(const std::string& input, const std::string& environment = "") {
-    std::ofstream(dir_ / "in", std::ios::binary) << input;
-    const std::string command = environment + " '" + YAMIKAZE_CONVERT + "' < '" + (dir_ / "in").string() + "' > '" +
-                                (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-
-  std::string Read(const char* name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  fs::path dir_;
-};
+using FilterStreamingProcess = yamikaze::testing::FilterProcessTest;
 
 TEST_F(FilterStreamingProcess, LargeInputGivesTheWholeConversion) {
   const std::u16string text = GeneratedText(9, 3'000'000);
   const std::string input = Encoded(text, Encoding::Utf8);
   ASSERT_GT(input.size(), OutputSpool::kInMemory + 1'000'000);
-  EXPECT_EQ(RunFilterOn(input), 0) << Read("err");
-  EXPECT_TRUE(Read("out") == Encoded(yamikaze::Convert(text), Encoding::Utf8));
+  const auto run = Run("", input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out == Encoded(yamikaze::Convert(text), Encoding::Utf8));
 }
 
 TEST_F(FilterStreamingProcess, BadByteAtTheEndOfLargeInputLeavesNoOutput) {
   const std::string input = Encoded(GeneratedText(10, 3'000'000), Encoding::Utf8);
-  EXPECT_EQ(RunFilterOn(input + "\xc3"), 1);
-  EXPECT_EQ(Read("out"), "");
-  EXPECT_EQ(Read("err"), "yamikaze-convert: standard input: byte " + std::to_string(input.size()) +
+  const auto run = Run("", input + "\xc3");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(input.size()) +
                              " is not valid UTF-8\n");
 }
 
 TEST_F(FilterStreamingProcess, SpoolThatCannotBeWrittenLeavesNoOutput) {
   std::ofstream(dir_ / "file") << "a regular file";  // no directory can be made under it, even by root
   const std::string input = Encoded(GeneratedText(11, 3'000'000), Encoding::Utf8);
-  EXPECT_EQ(RunFilterOn(input, "TMPDIR='" + (dir_ / "file" / "tmp").string() + "'"), 1);
-  EXPECT_EQ(Read("out"), "");
-  const std::string err = Read("err");
+  const auto run = Run("", input, "TMPDIR=" + yamikaze::testing::Quoted(dir_ / "file" / "tmp"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  const std::string& err = run.err;
   EXPECT_EQ(err.rfind("yamikaze-convert: cannot hold the output in a temporary file: ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
