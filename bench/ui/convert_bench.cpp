@@ -14,6 +14,7 @@
 
 #include "conversion.h"
 #include "form1.h"
+#include "wall_time.h"
 #include "text_box.h"
 
 namespace {
@@ -37,14 +38,6 @@ QString MakeInput(qint64 bytes)
     utf8 += line.toUtf8().size() + 2;
   }
   return text;
-}
-
-double Seconds(const std::function<void()> &step)
-{
-  QElapsedTimer timer;
-  timer.start();
-  step();
-  return timer.nsecsElapsed() / 1e9;
 }
 
 }  // namespace

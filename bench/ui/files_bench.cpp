@@ -18,6 +18,7 @@
 
 #include "file_commands.h"
 #include "form1.h"
+#include "wall_time.h"
 #include "scripted_prompts.h"
 #include "text_box.h"
 #include "text_encoding.h"
@@ -41,14 +42,6 @@ QByteArray MakeFile(qint64 bytes)
     file += *EncodeCodePage932(line);
   }
   return file;
-}
-
-double Seconds(const std::function<void()> &step)
-{
-  QElapsedTimer timer;
-  timer.start();
-  step();
-  return timer.nsecsElapsed() / 1e9;
 }
 
 void Trigger(Form1 &form, const char *action)
