@@ -1,18 +1,26 @@
 # The project's front door: `make run` starts the program, `make test` runs
-# every test. Both install what is missing from Debian first.
+# every test. Each target first installs the Debian packages it needs that are
+# missing: `run` only what building and running need (packaging/build-deps.txt),
+# the others that list and their own.
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+INSTALL_DEPS = packaging/install-build-deps packaging/build-deps.txt
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-run bench package clean
+.PHONY: all deps test-deps build run test test-sanitize fuzz fuzz-run bench package clean
 
 all: build
 
 deps:
-	packaging/install-build-deps
+	$(INSTALL_DEPS)
 
+test-deps:
+	$(INSTALL_DEPS) packaging/test-deps.txt
+
+# A build directory that `run` creates builds no tests, so that starting the
+# program needs no test packages; `test` switches them on in the same directory.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=OFF $(CMAKE_ARGS)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -20,19 +28,22 @@ build: $(BUILD)/CMakeCache.txt
 run: deps build
 	$(BUILD)/bin/yamikaze
 
-test: deps build
+test: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: test-deps
 	$(MAKE) test BUILD=build-sanitize CMAKE_ARGS="-DYAMIKAZE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 # The engine's libFuzzer target (clang), built into build-fuzz; `make fuzz-run`
 # also runs it for FUZZ_SECONDS on the corpus it keeps there.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	$(INSTALL_DEPS) packaging/fuzz-deps.txt
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DYAMIKAZE_BUILD_FUZZ=ON -DYAMIKAZE_BUILD_UI=OFF
+	  -DYAMIKAZE_BUILD_FUZZ=ON -DYAMIKAZE_BUILD_UI=OFF -DYAMIKAZE_BUILD_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target engine_fuzzer
 
 fuzz-run: fuzz
@@ -44,8 +55,9 @@ fuzz-run: fuzz
 # manpages-ja, the filter's peak memory on 100 MB, and the window's convert,
 # open and save as on 10 MB texts. Build dir build-bench.
 bench:
-	packaging/install-build-deps packaging/build-deps.txt packaging/bench-deps.txt
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_BENCH=ON
+	$(INSTALL_DEPS) packaging/bench-deps.txt
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_BENCH=ON \
+	  -DYAMIKAZE_BUILD_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	bench/make_prose.sh build-bench/prose.txt
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
@@ -55,16 +67,20 @@ bench:
 
 # The Debian package, built in its own directory with the prefix /usr and
 # Debian's own compiler flags, every hardening feature on (build type None, as
-# Debian builds CMake projects): build-package/yamikaze_<version>_<arch>.deb.
+# Debian builds CMake projects), without the tests and without -Werror:
+# build-package/yamikaze_<version>_<arch>.deb. Its dates all come from the
+# changelog's last entry, so that two builds of one tree give the same file.
 PACKAGE_BUILD ?= build-package
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
-package: deps
-	packaging/install-build-deps packaging/package-deps.txt
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+PACKAGE_DATE = SOURCE_DATE_EPOCH=$$(dpkg-parsechangelog -l $(CURDIR)/packaging/changelog -STimestamp)
+package:
+	$(INSTALL_DEPS) packaging/package-deps.txt
+	$(PACKAGE_DATE) cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_WERROR=OFF \
+	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -ffile-prefix-map=$(abspath $(PACKAGE_BUILD))=build" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
-	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	cd $(PACKAGE_BUILD) && cpack -G DEB
+	$(PACKAGE_DATE) cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && $(PACKAGE_DATE) cpack -G DEB
 
 clean:
 	rm -rf build build-*
