@@ -57,6 +57,7 @@ void Form3::createControls()
   QPlainTextEdit *box = Text1_->widget();
   box->setFont(GothicFont(kText1Points));
   box->setGeometry(TwipsToPixels(kText1Place));
+  box->setAccessibleName(kCaption);  // a screen reader names the box after its window
   box->setReadOnly(true);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Text1_->setText(kUsageText);
