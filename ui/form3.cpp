@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "accessible_window.h"
 #include "fonts.h"
 #include "program_icon.h"
 #include "text_box.h"
@@ -39,6 +40,7 @@ constexpr qreal kText1Points = 12;
 
 Form3::Form3()
 {
+  PresentAsWindowToScreenReaders<Form3>();
   setObjectName(QStringLiteral("Form3"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(kCaption);

@@ -2,7 +2,8 @@
 # The windows as a screen reader meets them: the real program in a real X
 # server, on a private D-Bus session bus with the accessibility bus turned on
 # the way a screen reader turns it on, its AT-SPI tree read with pyatspi
-# (accessibility_tree.py beside this script):
+# (accessibility_tree.py beside this script). Each window is read as a frame
+# named by its caption;
 #   the main window: the input box named by its prompt and labelled by it,
 #     the output box named and described, the arrow named, every control that
 #     takes the focus named, each name heard once;

@@ -101,6 +101,7 @@ def find_window(pid, name):
     check(app is not None, f"no application of process {pid} in the accessibility tree")
     for window in children(app):
         if window is not None and window.name == name and has_state(window, pyatspi.STATE_SHOWING):
+            check(window.getRole() == pyatspi.ROLE_FRAME, f"the window {name!r} is read as a {window.getRoleName()}")
             return window
     raise CheckFailed(f"no window named {name!r} of process {pid} in the accessibility tree")
 
@@ -145,7 +146,6 @@ def one(window, role, name):
 
 
 def check_main(window):
-    check(window.getRole() == pyatspi.ROLE_FRAME, "the main window is not a frame")
     textinput = one(window, pyatspi.ROLE_TEXT, PROMPT)
     label1 = one(window, pyatspi.ROLE_LABEL, PROMPT)
     check(related(textinput, pyatspi.RELATION_LABELLED_BY) == [PROMPT],

@@ -99,6 +99,8 @@ class AccessibilityTest : public QObject {
   void mainWindowControls_data();
   void mainWindowControls();
   void textinputIsLabelledByLabel1();
+  void eachWindowReadAsAWindowByItsCaption_data();
+  void eachWindowReadAsAWindowByItsCaption();
   void tabReadsEveryControlByADistinctName();
   void focusableControlsNamedAndDistinct_data();
   void focusableControlsNamedAndDistinct();
@@ -109,6 +111,8 @@ class AccessibilityTest : public QObject {
   QWidget *control(const char *name) const { return Child<QWidget>(*form1_, name); }
   template <typename Window>
   Window *showHelpWindow(const char *menuItem);
+
+  QWidget *showWindow(const QString &menuItem);
 
   std::unique_ptr<Form1> form1_;
 };
@@ -128,6 +132,16 @@ Window *AccessibilityTest::showHelpWindow(const char *menuItem)
   if (window && !QTest::qWaitForWindowActive(window))
     return nullptr;
   return window;
+}
+
+// The main window, or the help window that the menu item opens.
+QWidget *AccessibilityTest::showWindow(const QString &menuItem)
+{
+  if (menuItem == u"tukaikata")
+    return showHelpWindow<Form3>("tukaikata");
+  if (menuItem == u"version")
+    return showHelpWindow<Form2>("version");
+  return form1_.get();
 }
 
 void AccessibilityTest::mainWindowControls_data()
@@ -186,6 +200,29 @@ void AccessibilityTest::tabReadsEveryControlByADistinctName()
   QCOMPARE(heard, expected);
 }
 
+void AccessibilityTest::eachWindowReadAsAWindowByItsCaption_data()
+{
+  QTest::addColumn<QString>("menuItem");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("main window") << QString() << QStringLiteral("ヤミカゼ\u3000Ver1.01");
+  QTest::newRow("usage window") << "tukaikata" << QStringLiteral("使い方");
+  QTest::newRow("version window") << "version" << QStringLiteral("バージョン情報");
+}
+
+// A screen reader reads the title of the window that holds the focus, and
+// finds that window by its role.
+void AccessibilityTest::eachWindowReadAsAWindowByItsCaption()
+{
+  QFETCH(QString, menuItem);
+  QFETCH(QString, caption);
+  QWidget *window = showWindow(menuItem);
+  QVERIFY(window);
+  QAccessibleInterface *iface = Accessible(window);
+  QCOMPARE(iface->role(), QAccessible::Window);
+  QCOMPARE(iface->text(QAccessible::Name), caption);
+  QCOMPARE(iface->parent()->role(), QAccessible::Application);
+}
+
 void AccessibilityTest::focusableControlsNamedAndDistinct_data()
 {
   QTest::addColumn<QString>("menuItem");
@@ -203,11 +240,7 @@ void AccessibilityTest::focusableControlsNamedAndDistinct()
 {
   QFETCH(QString, menuItem);
   QFETCH(QStringList, expected);
-  QWidget *window = form1_.get();
-  if (menuItem == u"tukaikata")
-    window = showHelpWindow<Form3>("tukaikata");
-  else if (menuItem == u"version")
-    window = showHelpWindow<Form2>("version");
+  QWidget *window = showWindow(menuItem);
   QVERIFY(window);
   const QStringList names = FocusableNames(window);
   QCOMPARE(names, expected);
