@@ -45,6 +45,14 @@ constexpr ControlPlace kOutputtxtPlace{240, 1920, 9735, 735, 12, false};
 constexpr ControlPlace kLabel2Place{4200, 1560, 255, 255, 10.5, true};
 constexpr ControlPlace kLabel3Place{240, 360, 5760, 180, 9, false};
 
+// What a screen reader says of the controls whose caption does not say it.
+// The input box is named by Label1, its buddy; the output box has no label of
+// its own, and the arrow between the boxes would be read as a bare "↓".
+const QString kOutputtxtName = QStringLiteral("変換結果");
+const QString kOutputtxtDescription =
+    QStringLiteral("変換した文字列です。ここで書き直してから保存できます。");
+const QString kLabel2Name = QStringLiteral("変換結果は下の欄に出ます");
+
 void Place(QWidget *control, const ControlPlace &place)
 {
   control->setFont(GothicFont(place.points, place.bold));
@@ -101,6 +109,7 @@ Form1::Form1(QWidget *parent) : QMainWindow(parent)
   setWindowTitle(kCaption);
   setWindowIcon(ProgramIcon());
   createControls();
+  nameControls();
   createActions();
   createMenus();
   wireCommands();
@@ -137,6 +146,16 @@ void Form1::createControls()
   Place(Command2_, kCommand2Place);
   Command3_ = NewButton(QStringLiteral("Command3"), QStringLiteral("保存"), client);
   Place(Command3_, kCommand3Place);
+}
+
+// Label1 has no "&" in its caption, so as a buddy it adds no access key; it
+// only ties the prompt to the box it stands above.
+void Form1::nameControls()
+{
+  Label1_->setBuddy(textinput_->widget());
+  outputtxt_->widget()->setAccessibleName(kOutputtxtName);
+  outputtxt_->widget()->setAccessibleDescription(kOutputtxtDescription);
+  Label2_->setAccessibleName(kLabel2Name);
 }
 
 void Form1::createActions()

@@ -45,6 +45,7 @@ class Form1 : public QMainWindow {
 
  private:
   void createControls();
+  void nameControls();
   void createActions();
   void createMenus();
   void wireCommands();

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "accessible_window.h"
 #include "fonts.h"
 #include "program_icon.h"
 #include "twips.h"
@@ -41,6 +42,7 @@ QLabel *NewLabel(const QString &name, const QString &caption, const QRect &place
 
 Form2::Form2()
 {
+  PresentAsWindowToScreenReaders<Form2>();
   setObjectName(QStringLiteral("Form2"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(kCaption);

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "accessible_window.h"
 #include "fonts.h"
 #include "program_icon.h"
 #include "text_box.h"
@@ -39,6 +40,7 @@ constexpr qreal kText1Points = 12;
 
 Form3::Form3()
 {
+  PresentAsWindowToScreenReaders<Form3>();
   setObjectName(QStringLiteral("Form3"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(kCaption);
@@ -57,6 +59,7 @@ void Form3::createControls()
   QPlainTextEdit *box = Text1_->widget();
   box->setFont(GothicFont(kText1Points));
   box->setGeometry(TwipsToPixels(kText1Place));
+  box->setAccessibleName(kCaption);  // a screen reader names the box after its window
   box->setReadOnly(true);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Text1_->setText(kUsageText);
