@@ -199,7 +199,7 @@ const SaveTarget = (() => {
         types: [{ description: Texts.fileFilter, accept: { 'text/plain': ['.txt'] } }],
       });
     } catch (error) {
-      if (error.name === 'AbortError') return true;  // cancelled: nothing to write
+      if (error.name === 'AbortError') return;  // cancelled: nothing to write
       throw error;
     }
     const writable = await handle.createWritable();
@@ -210,7 +210,6 @@ const SaveTarget = (() => {
       await writable.abort().catch(() => {});
       throw error;
     }
-    return true;
   }
 
   function download(bytes) {
@@ -226,9 +225,8 @@ const SaveTarget = (() => {
   }
 
   async function write(bytes) {
-    if (typeof window.showSaveFilePicker === 'function') return pickAndWrite(bytes);
-    download(bytes);
-    return true;
+    if (typeof window.showSaveFilePicker === 'function') await pickAndWrite(bytes);
+    else download(bytes);
   }
 
   return { write };
@@ -268,7 +266,9 @@ const Engine = (() => {
 const Form1 = (() => {
   const element = (id) => document.getElementById(id);
 
+  // Timed as the user timing 'yamikaze-convert' (the browser's performance tools show it).
   async function convert() {
+    performance.clearMeasures('yamikaze-convert');
     performance.mark('yamikaze-convert-start');
     element('outputtxt').value = await Engine.convert(element('textinput').value);
     performance.measure('yamikaze-convert', 'yamikaze-convert-start');
