@@ -108,7 +108,10 @@ window.showSaveFilePicker = async (options) => {
   const parts = [];
   return {
     createWritable: async () => ({
-      write: async (data) => parts.push(new Uint8Array(data instanceof Blob ? await data.arrayBuffer() : data)),
+      write: async (data) => {
+        if (window.pickerAnswer === 'fail') throw new DOMException('disk full', 'QuotaExceededError');
+        parts.push(new Uint8Array(data instanceof Blob ? await data.arrayBuffer() : data));
+      },
       close: async () => window.pickedFiles.push(parts.flatMap((part) => Array.from(part))),
       abort: async () => {},
     }),
@@ -413,6 +416,16 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.js("return window.pickerCalls;"), 1)
         self.assertIsNone(self.message())
         self.assertNoDownload()
+
+    def test_failed_write_shows_the_write_error(self):
+        self.load(FAKE_SAVE_PICKER, "window.pickerAnswer = 'fail';")
+        self.js("document.getElementById('outputtxt').value = '夜露死苦';")
+        self.click("Command3")
+        self.wait_for(self.message, "the write error")
+        self.assertEqual(self.message(), "ファイルの書き込みエラーです。")
+        self.assertEqual(self.js("return window.pickedFiles.length;"), 0)
+        self.click("answerOk")
+        self.assertEqual(self.value("outputtxt"), "夜露死苦")
 
     # --- code page 932 against the desktop program ----------------------------
 
