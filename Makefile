@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 INSTALL_DEPS = packaging/install-build-deps packaging/build-deps.txt
 
-.PHONY: all deps test-deps build run test test-sanitize fuzz fuzz-run bench package clean
+.PHONY: all deps test-deps build run test test-sanitize fuzz fuzz-run bench package clean web run-web
 
 all: build
 
@@ -28,14 +28,44 @@ build: $(BUILD)/CMakeCache.txt
 run: deps build
 	$(BUILD)/bin/yamikaze
 
+# With WEB_TESTS=yes the web page is built too, and its tests (the engine's
+# tests under node, the page in Chromium) run after the native ones.
+WEB_TESTS ?= yes
 test: test-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+ifeq ($(WEB_TESTS),yes)
+	$(MAKE) web
+	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
+endif
 
-# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (the web page has no sanitized build).
 test-sanitize: test-deps
-	$(MAKE) test BUILD=build-sanitize CMAKE_ARGS="-DYAMIKAZE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	$(MAKE) test BUILD=build-sanitize WEB_TESTS=no CMAKE_ARGS="-DYAMIKAZE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# The web page: the engine compiled to WebAssembly with Debian's emscripten,
+# in the folder $(WEB_BUILD)/page. emscripten's optimiser finds Debian's
+# node-acorn only through NODE_PATH; emcmake's own node flags are refused by
+# newer node, so the tests' runner is node alone.
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8000
+WEB_ENV    = NODE_PATH=/usr/share/nodejs
+$(WEB_BUILD)/CMakeCache.txt:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DYAMIKAZE_BUILD_UI=OFF -DYAMIKAZE_BUILD_CLI=OFF -DYAMIKAZE_BUILD_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
+	  -DYAMIKAZE_DESKTOP_BUILD=$(abspath $(BUILD))
+
+web:
+	packaging/install-build-deps packaging/web-deps.txt
+	$(MAKE) $(WEB_BUILD)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the page on this machine only; Ctrl+C ends.
+run-web: web
+	@echo "ヤミカゼ: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
 
 # The engine's libFuzzer target (clang), built into build-fuzz; `make fuzz-run`
 # also runs it for FUZZ_SECONDS on the corpus it keeps there.

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The wasm engine's speed next to the native engine's, on the same 1 MB of
+# prose from manpages-ja, three rounds taken in turn so that the machine's
+# load falls on both alike. Run after `make build` and `make web`:
+#   tests/web/engine_speed.sh [native build] [web build]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+native=${1:-build}
+web=${2:-build-web}
+packaging/install-build-deps packaging/bench-deps.txt
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+bench/make_prose.sh "$work/prose.txt"
+# 524,288 UTF-16 code units, the size the engine's benchmark calls 1 MB.
+iconv -f UTF-8 -t UTF-16LE "$work/prose.txt" > "$work/all.utf16"
+head -c 1048576 "$work/all.utf16" > "$work/prose.utf16"
+
+for round in 1 2 3; do
+  echo "round $round"
+  "$native/bin/engine_speed" native "$work/prose.utf16"
+  node "$web/bin/engine_speed.js" wasm "$work/prose.utf16"
+done

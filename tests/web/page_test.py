@@ -1,0 +1,647 @@
+"""The web page in a real, headless Chromium: real key events and input
+method compositions (DevTools protocol), the page's own buttons, file input
+and drops, downloads, and the page's code page 932 codec held against the
+desktop program's.
+
+    page_test.py PAGE_DIR DESKTOP_CODE_PAGE_932 [unittest options]
+
+PAGE_DIR is the built page folder; DESKTOP_CODE_PAGE_932 the program that
+prints what the desktop program's code page 932 codec does."""
+
+import os
+import pathlib
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+import subprocess
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+
+PAGE_DIR = None
+DESKTOP_CODE_PAGE_932 = None
+
+# Whole conversions through the page: input, expected output.
+CONVERSIONS = [
+    ("katakana", "ヨロシク", "夜露死苦"),
+    ("hiragana", "よろしく", "夜露死苦"),
+    ("half-width katakana", "ﾖﾛｼｸ", "夜露死苦"),
+    ("long vowel written out", "ミルキー", "魅婁鬼威"),
+    ("phrase, katakana", "ケンカジョウトウ", "喧嘩上等"),
+    ("phrase, hiragana", "けんかじょうとう", "喧嘩上等"),
+    ("small kana in a phrase", "しちしょうほうこく", "七生報国"),
+    ("voiced kana", "ぼうそうぞく", "暴走族"),
+    ("ン in a phrase", "がんばれ", "癌罵麗"),
+    ("half-width voiced marks", "ｶﾞﾝﾊﾞﾚ", "癌罵麗"),
+    ("ヴ folds into ブ", "ヴィ", "武威"),
+    ("a mark that cannot merge", "ｱﾞ", "亜"),
+    ("パ row folds", "パーティー", "覇亜帝威威"),
+    ("ぴ folds", "ぴーす", "卑威須"),
+    ("long vowels of the オ column", "ヨーヨー", "妖妖"),
+    ("a run of long vowels", "カーーー", "嘩亜"),
+    ("ン alone", "ン", "夢"),
+    ("ヲ", "ヲ", "鬱王"),
+    ("ッ alone", "ッ", "痛"),
+    ("small kana after a kana", "キャッ", "伽痛"),
+    ("small kana, hiragana", "いっしょ", "威痛初"),
+    ("small ァ and a long vowel", "ァー", "亜亜"),
+    ("チェ", "チェーン", "恥慧淫"),
+    ("フォ", "フォーク", "腐王鬱苦"),
+    ("leading long vowel drops every long vowel", "ーカー", "嘩"),
+    ("leading long vowel before a phrase", "ーヨロシク", "夜露死苦"),
+    ("ポ folded before the dictionary", "マッポ", "魔痛寶"),
+    ("Latin in the dictionary", "デスク", "death苦"),
+    ("no kana", "ABC漢字", "ABC漢字"),
+    ("long vowel alone", "ー", ""),
+    ("two lines", "よろしく\nよろしく", "夜露死苦\n夜露死苦"),
+    ("a character beyond the BMP", "😀よろしく", "😀夜露死苦"),
+]
+
+# What 開く reads: file name, bytes, the input box's text afterwards.
+OPENED_FILES = [
+    ("code page 932, CR LF", "sjis.txt", "夜露死苦\r\nﾖﾛｼｸ\r\n".encode("cp932"), "夜露死苦\nﾖﾛｼｸ\n"),
+    ("code page 932, no final line end", "sjis-open.txt", "よろしく".encode("cp932"), "よろしく\n"),
+    ("UTF-8 without BOM", "utf8.txt", "よろしく\r\nミルキー".encode("utf-8"), "よろしく\nミルキー\n"),
+    ("UTF-8 with BOM", "bom.txt", b"\xef\xbb\xbf" + "よろしく\r\n".encode("utf-8"), "よろしく\n"),
+    ("LF line ends", "lf.txt", "一\n二\n\n三\n".encode("utf-8"), "一\n二\n\n三\n"),
+    ("CR line ends", "cr.txt", "一\r二\r".encode("cp932"), "一\n二\n"),
+    ("ASCII only reads as code page 932", "ascii.txt", b"abc\r\n", "abc\n"),
+    ("invalid bytes become U+FFFD", "invalid.txt", b"\x82\xa0\xff\x82", "\u3042\ufffd\ufffd\n"),
+    ("empty file", "empty.txt", b"", ""),
+]
+
+USAGE_TEXT = (
+    "■暴走族風文字列作成支援ソフト「ヤミカゼ Ver1.01」の使い方\n"
+    "・まず、上のますに変換したい言葉を入力します。\n"
+    "・次に、「変換！」ボタンを押します。\n"
+    "・すると、入力した文字列のうち、ひらがな・カタカナ・半角カタカナ部分\n"
+    "が暴走族風に変換されて出てきます。\n"
+    "(例）変換前：ミルキー\n"
+    "                ↓\n"
+    "\u3000\u3000 変換後：魅婁鬼威\n"
+    "・文字列をその場で編集した後、「ファイル」メニューの「名前をつけて保\n"
+    "存」を押すと保存できます。\n"
+    "\n"
+    "○開発環境：C++ と Qt\n"
+    "○履歴：2026年12月22日　Ver1.01 初版\n"
+    "○作者：ヤミカゼ開発チーム\n"
+)
+
+UTF8_QUESTION = "この文章には Shift_JIS で保存できない文字が含まれています。UTF-8 で保存しますか？"
+READ_ERROR = "ファイルの読み出しエラーです"
+
+# Windows virtual key codes and DOM key names of the keys the tests press.
+KEYS = {"Enter": (13, "Enter", "\r"), "Tab": (9, "Tab", ""), "Escape": (27, "Escape", "")}
+CTRL, SHIFT = 2, 8
+
+# A stand-in for the browser's save picker that keeps what is written.
+FAKE_SAVE_PICKER = """
+window.pickedFiles = [];
+window.pickerCalls = 0;
+window.pickerAnswer = 'save';
+window.showSaveFilePicker = async (options) => {
+  window.pickerCalls++;
+  window.pickerOptions = options;
+  if (window.pickerAnswer === 'cancel') throw new DOMException('cancelled', 'AbortError');
+  const parts = [];
+  return {
+    createWritable: async () => ({
+      write: async (data) => {
+        if (window.pickerAnswer === 'fail') throw new DOMException('disk full', 'QuotaExceededError');
+        parts.push(new Uint8Array(data instanceof Blob ? await data.arrayBuffer() : data));
+      },
+      close: async () => window.pickedFiles.push(parts.flatMap((part) => Array.from(part))),
+      abort: async () => {},
+    }),
+  };
+};
+"""
+
+NO_SAVE_PICKER = "delete Window.prototype.showSaveFilePicker; delete window.showSaveFilePicker;"
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.served = tempfile.mkdtemp(prefix="yamikaze-served-")
+        shutil.copytree(PAGE_DIR, os.path.join(cls.served, "page"))
+        cls.server = browser.PageServer(cls.served)
+        cls.downloads = tempfile.mkdtemp(prefix="yamikaze-downloads-")
+        cls.files = pathlib.Path(tempfile.mkdtemp(prefix="yamikaze-files-"))
+        cls.driver = browser.start_chromium(cls.downloads)
+        cls.page_url = cls.server.base + "page/index.html"
+        cls.new_document_scripts = []
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.close()
+        for folder in (cls.served, cls.downloads, cls.files):
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def setUp(self):
+        self.started = time.monotonic()
+        for name in os.listdir(self.downloads):
+            os.remove(os.path.join(self.downloads, name))
+
+    def tearDown(self):
+        for identifier in self.new_document_scripts:
+            self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
+        self.new_document_scripts.clear()
+        self.assertOnlyOwnRequests()
+        print(f" [{time.monotonic() - self.started:.1f} s]", end=" ", file=sys.stderr)
+
+    # --- driving the page ---------------------------------------------------
+
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def load(self, *scripts, url=None):
+        """Loads the page with `scripts` run before its own, and waits for its engine."""
+        for source in scripts:
+            added = self.cdp("Page.addScriptToEvaluateOnNewDocument", source=source)
+            self.new_document_scripts.append(added["identifier"])
+        self.driver.get(url or self.page_url)
+        browser.wait_for_engine(self.driver)
+
+    def value(self, box):
+        return self.js("return document.getElementById(arguments[0]).value;", box)
+
+    def focused(self):
+        return self.js("return document.activeElement.id;")
+
+    def focus(self, element_id):
+        self.js("document.getElementById(arguments[0]).focus();", element_id)
+
+    def paste(self, box, text):
+        """Puts text in at the caret of `box` as a paste or an input method does."""
+        self.focus(box)
+        self.cdp("Input.insertText", text=text)
+
+    def press(self, key, modifiers=0):
+        code, name, text = KEYS[key]
+        down = {"type": "keyDown" if text and not modifiers & CTRL else "rawKeyDown", "key": name, "code": name,
+                "windowsVirtualKeyCode": code, "modifiers": modifiers}
+        if text and not modifiers & CTRL:
+            down.update(text=text, unmodifiedText=text)
+        self.cdp("Input.dispatchKeyEvent", **down)
+        self.cdp("Input.dispatchKeyEvent", type="keyUp", key=name, code=name, windowsVirtualKeyCode=code,
+                 modifiers=modifiers)
+
+    def press_paste(self):
+        """Ctrl+V."""
+        key = {"key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86, "modifiers": CTRL}
+        self.cdp("Input.dispatchKeyEvent", type="rawKeyDown", commands=["paste"], **key)
+        self.cdp("Input.dispatchKeyEvent", type="keyUp", **key)
+
+    def click(self, element_id):
+        self.driver.find_element("id", element_id).click()
+
+    def settle(self):
+        """Waits until the page has run what the last input started."""
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "requestAnimationFrame(() => setTimeout(() => done(true), 0));")
+
+    def message(self):
+        """The message box's text when it is open, else None."""
+        return self.js("const box = document.getElementById('messageBox');"
+                       "return box.open ? document.getElementById('messageText').textContent : null;")
+
+    def wait_for(self, condition, what, seconds=10):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            result = condition()
+            if result:
+                return result
+            time.sleep(0.05)
+        self.fail("timed out waiting for " + what)
+
+    def downloaded(self):
+        """The bytes of the one finished download."""
+        def finished():
+            names = [n for n in os.listdir(self.downloads) if not n.endswith(".crdownload")]
+            return names if names else None
+        names = self.wait_for(finished, "a download")
+        self.assertEqual(len(names), 1, names)
+        time.sleep(0.1)
+        return pathlib.Path(self.downloads, names[0]).read_bytes()
+
+    def assertNoDownload(self):
+        time.sleep(0.5)
+        self.assertEqual(os.listdir(self.downloads), [])
+
+    def assertOnlyOwnRequests(self):
+        folder = self.server.base + "page/"
+        local_folder = pathlib.Path(PAGE_DIR).resolve().as_uri() + "/"
+        for url in browser.requested_urls(self.driver):
+            # chrome:// is the browser's own start page, loaded before the page.
+            own = url.startswith((folder, local_folder, "data:", "blob:", "chrome://"))
+            self.assertTrue(own, "the page requested " + url[:200])
+        for path in self.server.requests:
+            self.assertTrue(path.startswith("/page/"), "the server was asked for " + path)
+
+    # --- conversion and keys --------------------------------------------------
+
+    def test_conversion_examples_through_the_page(self):
+        self.load()
+        for name, text, expected in CONVERSIONS:
+            with self.subTest(name):
+                self.click("Command2")
+                if text:
+                    self.paste("textinput", text)
+                self.click("Command1")
+                self.settle()
+                self.assertEqual(self.value("outputtxt"), expected)
+                self.assertEqual(self.value("textinput"), text)
+
+    def test_lone_surrogate_crosses_into_the_engine_and_back_unchanged(self):
+        self.load()
+        self.js("document.getElementById('textinput').value = '\\ud800よろしく\\udc00';")
+        self.click("Command1")
+        self.settle()
+        self.assertTrue(self.js("return document.getElementById('outputtxt').value === '\\ud800夜露死苦\\udc00';"))
+
+    def test_enter_converts_and_breaks_no_line(self):
+        self.load()
+        self.assertEqual(self.focused(), "textinput")
+        self.paste("textinput", "よろしく")
+        self.press("Enter")
+        self.settle()
+        self.assertEqual(self.value("textinput"), "よろしく")
+        self.assertEqual(self.value("outputtxt"), "夜露死苦")
+        # Shift+Enter too converts and adds nothing.
+        self.press("Enter", SHIFT)
+        self.settle()
+        self.assertEqual(self.value("textinput"), "よろしく")
+
+    def test_enter_in_the_output_box_converts_over_its_edits(self):
+        self.load()
+        self.paste("textinput", "ミルキー")
+        self.press("Enter")
+        self.paste("outputtxt", "（編集）")
+        self.press("Enter")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "魅婁鬼威")
+
+    def test_ctrl_enter_breaks_the_line_and_converts_nothing(self):
+        self.load()
+        self.paste("textinput", "よろしく")
+        self.press("Enter", CTRL)
+        self.paste("textinput", "ミルキー")
+        self.settle()
+        self.assertEqual(self.value("textinput"), "よろしく\nミルキー")
+        self.assertEqual(self.value("outputtxt"), "")
+        self.press("Enter")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "夜露死苦\n魅婁鬼威")
+
+    def test_enter_that_commits_a_composition_converts_nothing(self):
+        self.load()
+        self.focus("textinput")
+        self.cdp("Input.imeSetComposition", text="よろしく", selectionStart=4, selectionEnd=4)
+        # The input method takes the Enter: the page sees key code 229 while it commits.
+        self.cdp("Input.dispatchKeyEvent", type="rawKeyDown", key="Process", code="Enter",
+                 windowsVirtualKeyCode=229)
+        self.cdp("Input.insertText", text="よろしく")
+        self.cdp("Input.dispatchKeyEvent", type="keyUp", key="Enter", code="Enter", windowsVirtualKeyCode=13)
+        self.settle()
+        self.assertEqual(self.value("textinput"), "よろしく")
+        self.assertEqual(self.value("outputtxt"), "")
+        self.press("Enter")
+        self.settle()
+        self.assertEqual(self.value("textinput"), "よろしく")
+        self.assertEqual(self.value("outputtxt"), "夜露死苦")
+
+    def test_clear_empties_the_input_box_only(self):
+        self.load()
+        self.paste("textinput", "よろしく")
+        self.click("Command1")
+        self.click("Command2")
+        self.settle()
+        self.assertEqual(self.value("textinput"), "")
+        self.assertEqual(self.value("outputtxt"), "夜露死苦")
+
+    def test_one_megabyte_paste_converts(self):
+        """Prints the time from the paste of 1 MB (524,288 UTF-16 code units)
+        to the result in the output box; asserts only the result."""
+        self.load()
+        line = "昨日、よろしくとミルキーを買いに行ったら、ケンカジョウトウの看板があった。ﾖﾛｼｸ!\n"
+        text = (line * (524288 // len(line) + 1))[:524288 - 1] + "\n"
+        self.paste("textinput", line)
+        self.click("Command1")
+        converted_line = self.value("outputtxt")
+        self.click("Command2")
+        self.settle()
+
+        self.cdp("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        self.driver.execute_async_script(
+            "navigator.clipboard.writeText(arguments[0]).then(arguments[arguments.length - 1]);", text)
+        self.focus("textinput")
+        start = time.perf_counter()
+        self.press_paste()
+        self.settle()
+        pasted = time.perf_counter()
+        self.press("Enter")
+        self.settle()
+        done = time.perf_counter()
+        convert_ms = self.js("return performance.getEntriesByName('yamikaze-convert').pop().duration;")
+
+        whole_lines = len(text) // len(line)
+        output = self.value("outputtxt")
+        self.assertEqual(output[:len(converted_line) * whole_lines], converted_line * whole_lines)
+        self.assertEqual(len(self.value("textinput")), len(text))
+        print(f"\n1 MB paste ({len(text)} code units): paste {1000 * (pasted - start):.0f} ms, "
+              f"Enter to result shown {1000 * (done - pasted):.0f} ms "
+              f"(Convert and output box {convert_ms:.0f} ms)",
+              file=sys.stderr)
+
+    # --- saving ---------------------------------------------------------------
+
+    def save_output(self, text, *scripts):
+        self.load(*scripts)
+        self.js("document.getElementById('outputtxt').value = arguments[0];", text)
+        self.click("Command3")
+
+    def test_save_writes_code_page_932_with_crlf(self):
+        for name, text, expected in [
+            ("lines and a final CR LF", "夜露死苦\n魅婁鬼威", "夜露死苦\r\n魅婁鬼威\r\n".encode("cp932")),
+            ("an empty output box gives CR LF", "", b"\r\n"),
+            ("a final line break gets a second one", "喧嘩上等\n", "喧嘩上等\r\n\r\n".encode("cp932")),
+            ("half-width katakana and the NEC row 13", "ｱ①≒", b"\xb1\x87\x40\x81\xe0\r\n"),
+            ("IBM extensions get Windows' codes", "ⅰ纊", b"\xfa\x40\xfa\x5c\r\n"),
+        ]:
+            with self.subTest(name):
+                self.setUp()
+                self.save_output(text, NO_SAVE_PICKER)
+                self.assertEqual(self.downloaded(), expected)
+                self.assertIsNone(self.message())
+
+    def test_unsaveable_character_asks_and_saves_utf8_on_yes(self):
+        self.save_output("ゔ😀よ\n", NO_SAVE_PICKER)
+        self.wait_for(self.message, "the question")
+        self.assertEqual(self.message(), UTF8_QUESTION)
+        self.assertEqual(self.focused(), "answerYes")
+        self.click("answerYes")
+        self.assertEqual(self.downloaded(), "ゔ😀よ\r\n\r\n".encode("utf-8"))
+
+    def test_unsaveable_character_saves_nothing_on_no(self):
+        self.save_output("ゔ", FAKE_SAVE_PICKER)
+        self.wait_for(self.message, "the question")
+        self.click("answerNo")
+        self.settle()
+        self.assertIsNone(self.message())
+        self.assertEqual(self.js("return window.pickerCalls;"), 0)
+        self.assertNoDownload()
+
+    def test_save_picker_gets_the_bytes_and_a_text_file_type(self):
+        self.save_output("夜露死苦", FAKE_SAVE_PICKER)
+        self.wait_for(lambda: self.js("return window.pickedFiles.length;"), "the picked file")
+        self.assertEqual(bytes(self.js("return window.pickedFiles[0];")), "夜露死苦\r\n".encode("cp932"))
+        options = self.js("return window.pickerOptions;")
+        self.assertTrue(options["suggestedName"].endswith(".txt"))
+        self.assertEqual(options["types"][0]["accept"], {"text/plain": [".txt"]})
+        self.assertNoDownload()
+
+    def test_cancelled_save_picker_writes_and_says_nothing(self):
+        self.load(FAKE_SAVE_PICKER, "window.pickerAnswer = 'cancel';")
+        self.js("document.getElementById('outputtxt').value = '夜露死苦';")
+        self.click("Command3")
+        self.settle()
+        self.assertEqual(self.js("return window.pickerCalls;"), 1)
+        self.assertIsNone(self.message())
+        self.assertNoDownload()
+
+    def test_failed_write_shows_the_write_error(self):
+        self.load(FAKE_SAVE_PICKER, "window.pickerAnswer = 'fail';")
+        self.js("document.getElementById('outputtxt').value = '夜露死苦';")
+        self.click("Command3")
+        self.wait_for(self.message, "the write error")
+        self.assertEqual(self.message(), "ファイルの書き込みエラーです。")
+        self.assertEqual(self.js("return window.pickedFiles.length;"), 0)
+        self.click("answerOk")
+        self.assertEqual(self.value("outputtxt"), "夜露死苦")
+
+    # --- code page 932 against the desktop program ----------------------------
+
+    def desktop_encodings(self):
+        out = subprocess.run([DESKTOP_CODE_PAGE_932], check=True, capture_output=True, text=True).stdout
+        encodings = {}
+        for line in out.splitlines():
+            kind, key, *rest = line.split(" ")
+            if kind == "E":
+                encodings[int(key, 16)] = None if rest[0] == "-" else bytes.fromhex(rest[0])
+        self.assertEqual(len(encodings), 0x10000)
+        return encodings
+
+    # The desktop program's ICU table also writes the private-use U+F86F as
+    # 0x8782, which reads back as № (U+2116): a code Windows does not write.
+    DESKTOP_ONLY = {0xF86F}
+
+    def test_encoder_matches_the_desktop_program_for_every_character(self):
+        desktop = self.desktop_encodings()
+        self.load()
+        codes = self.js("return Array.from({length: 0x10000}, (_, c) => CodePage932.codeOf(c));")
+        differences = []
+        for c, code in enumerate(codes):
+            page = None if code < 0 else bytes([code]) if code < 0x100 else code.to_bytes(2, "big")
+            if c not in self.DESKTOP_ONLY and page != desktop[c]:
+                differences.append(f"U+{c:04X}: desktop {desktop[c]!r}, page {page!r}")
+        self.assertEqual(differences, [])
+
+    def test_saving_every_saveable_character_gives_the_desktop_programs_bytes(self):
+        desktop = self.desktop_encodings()
+        line_ends = {0x0A, 0x0D}
+        saveable = [c for c, b in desktop.items() if b is not None and c not in line_ends | self.DESKTOP_ONLY]
+        text = "".join(chr(c) for c in saveable)
+        self.save_output(text, NO_SAVE_PICKER)
+        expected = b"".join(desktop[c] for c in saveable) + b"\r\n"
+        self.assertEqual(self.downloaded(), expected)
+
+    # --- opening --------------------------------------------------------------
+
+    def write_file(self, name, data):
+        path = self.files / name
+        path.write_bytes(data)
+        return str(path)
+
+    def test_open_reads_as_the_desktop_program(self):
+        self.load()
+        for name, file_name, data, expected in OPENED_FILES:
+            with self.subTest(name):
+                self.js("document.getElementById('textinput').value = 'old';")
+                self.driver.find_element("id", "open").send_keys(self.write_file(file_name, data))
+                self.wait_for(lambda: self.value("textinput") != "old", "the opened text")
+                self.assertEqual(self.value("textinput"), expected)
+                self.assertIsNone(self.message())
+
+    def test_opening_the_same_file_again_reads_it_again(self):
+        self.load()
+        path = self.write_file("again.txt", "よろしく".encode("cp932"))
+        for _ in range(2):
+            self.js("document.getElementById('textinput').value = '';")
+            self.driver.find_element("id", "open").send_keys(path)
+            self.wait_for(lambda: self.value("textinput"), "the opened text")
+            self.assertEqual(self.value("textinput"), "よろしく\n")
+
+    def test_dropped_file_opens(self):
+        self.load()
+        path = self.write_file("dropped.txt", "ミルキー\r\n".encode("cp932"))
+        box = self.js("const r = document.getElementById('outputtxt').getBoundingClientRect();"
+                      "return [r.x + r.width / 2, r.y + r.height / 2];")
+        data = {"items": [], "files": [path], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.cdp("Input.dispatchDragEvent", type=kind, x=box[0], y=box[1], data=data)
+        self.wait_for(lambda: self.value("textinput"), "the dropped text")
+        self.assertEqual(self.value("textinput"), "ミルキー\n")
+        self.assertEqual(self.value("outputtxt"), "")
+
+    def test_unreadable_file_shows_the_message_and_keeps_the_box(self):
+        self.load()
+        for name, path in [("missing file", str(self.files / "missing.txt")), ("a directory", str(self.files))]:
+            with self.subTest(name):
+                self.js("document.getElementById('textinput').value = 'そのまま';")
+                node = self.cdp("Runtime.evaluate", expression="document.getElementById('open')")
+                self.cdp("DOM.setFileInputFiles", files=[path], objectId=node["result"]["objectId"])
+                self.wait_for(self.message, "the read error")
+                self.assertEqual(self.message(), READ_ERROR)
+                self.assertEqual(self.focused(), "answerOk")
+                self.press("Enter")
+                self.settle()
+                self.assertIsNone(self.message())
+                self.assertEqual(self.value("textinput"), "そのまま")
+
+    # --- usage and version panels ---------------------------------------------
+
+    def test_usage_panel_shows_the_usage_text_once(self):
+        self.load()
+        self.click("tukaikata")
+        self.assertTrue(self.js("return document.getElementById('Form3').open;"))
+        self.assertEqual(self.focused(), "Text1")
+        self.assertEqual(self.value("Text1"), USAGE_TEXT)
+        self.assertEqual(self.js("return document.getElementById('Text1').selectionStart;"), 0)
+        self.assertTrue(self.js("return document.getElementById('Text1').readOnly;"))
+        self.click("tukaikata")
+        self.assertEqual(self.js("return document.querySelectorAll('dialog[open]').length;"), 1)
+        # The main window stays usable beside it.
+        self.paste("textinput", "よろしく")
+        self.press("Enter")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "夜露死苦")
+        self.click("tukaikata")
+        self.driver.find_element("css selector", "#Form3 .close").click()
+        self.assertFalse(self.js("return document.getElementById('Form3').open;"))
+
+    def test_usage_panel_opens_again_at_its_first_line(self):
+        self.load()
+        self.click("tukaikata")
+        self.js("const t = document.getElementById('Text1'); t.scrollTop = 1000; t.setSelectionRange(50, 50);")
+        self.press("Escape")
+        self.assertFalse(self.js("return document.getElementById('Form3').open;"))
+        self.click("tukaikata")
+        self.assertEqual(self.js("return document.getElementById('Text1').scrollTop;"), 0)
+        self.assertEqual(self.js("return document.getElementById('Text1').selectionStart;"), 0)
+
+    def test_version_panel_shows_name_version_and_credit(self):
+        self.load()
+        self.click("version")
+        self.assertTrue(self.js("return document.getElementById('Form2').open;"))
+        texts = self.js("return Array.from(document.querySelectorAll('#Form2 .client p'), p => p.textContent);")
+        self.assertEqual(texts, ["ヤミカゼ", "Ver1.01", "C++ と Qt で作成　作者：ヤミカゼ開発チーム"])
+        self.press("Enter")  # the focused close button
+        self.assertFalse(self.js("return document.getElementById('Form2').open;"))
+
+    # --- layout, labels and keyboard ------------------------------------------
+
+    def test_title_and_texts(self):
+        self.load()
+        self.assertEqual(self.driver.title, "ヤミカゼ　Ver1.01")
+        texts = self.js("return ['Label1', 'Label3', 'Label2', 'Command1', 'Command2', 'Command3', 'openCaption']"
+                        ".map(id => document.getElementById(id).textContent);")
+        self.assertEqual(texts, ["文字列を入力して下さい", "※ファイルからの読み込みの場合、多少時間がかかる場合があります。",
+                                 "↓", "変換！", "消去", "保存", "開く"])
+
+    def test_boxes_are_labelled_for_screen_readers(self):
+        self.load()
+        tree = self.cdp("Accessibility.getFullAXTree")["nodes"]
+        named = {(n["role"]["value"], n.get("name", {}).get("value")) for n in tree if "role" in n}
+        for role, name in [("textbox", "文字列を入力して下さい"), ("textbox", "↓"), ("button", "変換！"),
+                           ("button", "消去"), ("button", "保存"), ("button", "使い方"),
+                           ("button", "バージョン情報")]:
+            self.assertIn((role, name), named)
+        description = self.js("return document.getElementById('textinput').getAttribute('aria-describedby');")
+        self.assertEqual(description, "Label3")
+
+    def test_tab_order_follows_the_main_window(self):
+        self.load()
+        order = ["textinput", "Command1", "Command2", "Command3", "outputtxt"]
+        for expected in order[1:]:
+            self.press("Tab")
+            self.assertEqual(self.focused(), expected)
+        for expected in reversed(order[:-1]):
+            self.press("Tab", SHIFT)
+            self.assertEqual(self.focused(), expected)
+        for expected in ["version", "tukaikata", "open"]:
+            self.press("Tab", SHIFT)
+            self.assertEqual(self.focused(), expected)
+
+    def rects(self, *ids):
+        return self.js("const c = document.querySelector('#Form1 .client').getBoundingClientRect();"
+                       "return arguments[0].map(id => { const r = document.getElementById(id).getBoundingClientRect();"
+                       "return [r.x - c.x, r.y - c.y, r.width, r.height]; });", list(ids))
+
+    def test_desktop_layout_keeps_the_windows_places_and_sizes(self):
+        self.load()
+        twips = {"textinput": (240, 720, 9735, 735), "outputtxt": (240, 1920, 9735, 735),
+                 "Command1": (3120, 2760, 1092, 612), "Command2": (4560, 2760, 1092, 612),
+                 "Command3": (6000, 2760, 1092, 612), "Label2": (4200, 1560, 255, 255)}
+        for element_id, rect in zip(twips, self.rects(*twips)):
+            with self.subTest(element_id):
+                for got, want in zip(rect, twips[element_id]):
+                    self.assertAlmostEqual(got, want / 15, delta=1)
+        client = self.js("const r = document.querySelector('#Form1 .client').getBoundingClientRect();"
+                         "return [r.width, r.height];")
+        self.assertAlmostEqual(client[0], 10365 / 15, delta=1)
+        self.assertAlmostEqual(client[1], 3525 / 15, delta=1)
+
+    def test_phone_width_fills_the_width_without_sideways_scrolling(self):
+        self.cdp("Emulation.setDeviceMetricsOverride", width=360, height=740, deviceScaleFactor=2, mobile=True)
+        try:
+            self.load()
+            for panel, dialog in [("", ""), ("tukaikata", "Form3"), ("version", "Form2")]:
+                with self.subTest(dialog or "main window"):
+                    if panel:
+                        self.click(panel)
+                    self.assertLessEqual(self.js("return document.documentElement.scrollWidth;"), 360)
+                    for element_id in ("textinput", "outputtxt", "Command3", "Text1", "Form2"):
+                        right = self.js("return document.getElementById(arguments[0]).getBoundingClientRect().right;",
+                                        element_id)
+                        self.assertLessEqual(right, 360, element_id)
+                    if dialog:
+                        self.driver.find_element("css selector", f"#{dialog} .close").click()
+            widths = [r[2] for r in self.rects("textinput", "outputtxt")]
+            for width in widths:
+                self.assertGreater(width, 300)
+        finally:
+            self.cdp("Emulation.clearDeviceMetricsOverride")
+
+    # --- from a file ----------------------------------------------------------
+
+    def test_page_works_opened_from_a_file(self):
+        self.load(url=pathlib.Path(PAGE_DIR, "index.html").resolve().as_uri())
+        self.paste("textinput", "よろしく")
+        self.press("Enter")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "夜露死苦")
+        errors = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+        self.assertEqual(errors, [])
+
+
+if __name__ == "__main__":
+    PAGE_DIR, DESKTOP_CODE_PAGE_932 = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
