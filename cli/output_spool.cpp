@@ -43,17 +43,21 @@ bool OutputSpool::Spill() {
   return written;
 }
 
+bool OutputSpool::Finish() {
+  return file_ == nullptr || (std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0);
+}
+
 bool OutputSpool::CopyTo(std::FILE* out) {
   if (file_ == nullptr)
     return std::fwrite(memory_.data(), 1, memory_.size(), out) == memory_.size() && std::fflush(out) == 0;
-  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
   std::string block(1 << 16, '\0');
   for (;;) {
     const std::size_t count = std::fread(block.data(), 1, block.size(), file_);
+    if (count < block.size() && std::ferror(file_)) return false;  // errno tells why
     if (std::fwrite(block.data(), 1, count, out) != count) return false;
     if (count < block.size()) break;
   }
-  return !std::ferror(file_) && std::fflush(out) == 0;
+  return std::fflush(out) == 0;
 }
 
 }  // namespace yamikaze::cli
