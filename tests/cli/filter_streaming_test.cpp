@@ -136,5 +136,21 @@ TEST_F(FilterStreamingProcess, SpoolThatCannotBeWrittenLeavesNoOutput) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+// The spool's temporary file may fail only when its last bytes are written
+// out, after every input has been read; that is the temporary file's failure,
+// not standard output's. A file-size limit of exactly the bytes held in memory
+// (it holds for root too) makes the temporary file full just before the end.
+TEST_F(FilterStreamingProcess, SpoolFullOnItsLastWriteIsTheTemporaryFilesFault) {
+  const std::string input(OutputSpool::kInMemory + 100, 'a');
+  const fs::path in = Write("input", input), err = dir_ / "err", out = dir_ / "out";
+  const std::string command = "bash -c \"trap '' XFSZ; ulimit -f " + std::to_string(OutputSpool::kInMemory / 1024) +
+                              "; TMPDIR=" + yamikaze::testing::Quoted(dir_) + " exec " +
+                              yamikaze::testing::Quoted(YAMIKAZE_CONVERT) + " < " + yamikaze::testing::Quoted(in) +
+                              " 2> " + yamikaze::testing::Quoted(err) + "\" | cat > " + yamikaze::testing::Quoted(out);
+  std::system(command.c_str());
+  EXPECT_EQ(Read(out), "");
+  EXPECT_EQ(Read(err), "yamikaze-convert: cannot hold the output in a temporary file: File too large\n");
+}
+
 }  // namespace
 }  // namespace yamikaze::cli
