@@ -43,10 +43,6 @@ std::size_t SequenceLength(const unsigned char* bytes, std::size_t available) {
   return length;
 }
 
-char16_t ThreeByteUnit(const unsigned char* bytes) {
-  return static_cast<char16_t>((bytes[0] & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F));
-}
-
 // True when the 8 bytes at `bytes` are all ASCII.
 bool AllAscii(const unsigned char* bytes) {
   std::uint64_t word;
@@ -69,6 +65,12 @@ class Copier {
     from_ = next;
   }
 
+  // The kana run that starts at `at` is about to be handed over, unit by unit.
+  void RunStarts(std::size_t at) {
+    if (at > from_) splicer_.Copy(block_.data() + from_, at - from_);
+  }
+  void RunEnds(std::size_t next) { from_ = next; }
+
   WalkResult Done(std::size_t taken) {
     if (taken > from_) splicer_.Copy(block_.data() + from_, taken - from_);
     return {taken, std::nullopt};
@@ -85,34 +87,41 @@ class Copier {
 WalkResult WalkUtf8(std::string_view block, bool last, KanaSplicer& splicer) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
   const std::size_t size = block.size();
+  // Most of a Japanese text, kana included: three bytes, E1..EF but ED (whose
+  // second byte is restricted), then two continuation bytes. The code unit,
+  // or 0 when the bytes at `at` are not such a sequence.
+  const auto threeByteUnit = [&](std::size_t at) -> char16_t {
+    const unsigned char lead = bytes[at];
+    if (lead < 0xE1 || lead > 0xEF || lead == 0xED || at + 2 >= size) return 0;
+    const unsigned char second = bytes[at + 1], third = bytes[at + 2];
+    if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
+    return static_cast<char16_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
+  };
   Copier copier(block, splicer);
   std::size_t at = 0;
   while (at < size) {
-    const unsigned char lead = bytes[at];
-    if (lead < 0x80) {
+    if (bytes[at] < 0x80) {
       ++at;
       while (at + 8 <= size && AllAscii(bytes + at)) at += 8;
       continue;
     }
-    // Most of a Japanese text: three bytes, E1..EF but ED (whose second byte
-    // is restricted), then two continuation bytes.
-    if (lead >= 0xE1 && lead != 0xED && at + 2 < size && (bytes[at + 1] & 0xC0) == 0x80 &&
-        (bytes[at + 2] & 0xC0) == 0x80 && lead <= 0xEF) {
-      if (lead == 0xE3 || lead == 0xEF) {
-        const char16_t unit = ThreeByteUnit(bytes + at);
-        if (IsKana(unit)) copier.Unit(at, at + 3, unit);
-      }
+    char16_t unit = threeByteUnit(at);
+    if (unit != 0 && IsKana(unit)) {
+      copier.RunStarts(at);
+      do {
+        splicer.Unit(unit);
+        at += 3;
+        unit = at < size ? threeByteUnit(at) : 0;
+      } while (IsKana(unit));
+      copier.RunEnds(at);
+    } else if (unit != 0) {
       at += 3;
-      continue;
+    } else {
+      const std::size_t length = SequenceLength(bytes + at, size - at);
+      if (length == kCut && !last) return copier.Done(at);
+      if (length == 0 || length == kCut) return {at, at};
+      at += length;  // a kana always takes the branch above
     }
-    const std::size_t length = SequenceLength(bytes + at, size - at);
-    if (length == kCut && !last) return copier.Done(at);
-    if (length == 0 || length == kCut) return {at, at};
-    if (length == 3) {
-      const char16_t unit = ThreeByteUnit(bytes + at);
-      if (IsKana(unit)) copier.Unit(at, at + 3, unit);
-    }
-    at += length;
   }
   return copier.Done(at);
 }

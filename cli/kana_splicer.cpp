@@ -1,26 +1,27 @@
 #include "kana_splicer.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "cp932_table.h"
 
 namespace yamikaze::cli {
 namespace {
 
-constexpr std::size_t kDrainAt = 1 << 16;     // bytes gathered before they go to the spool
-constexpr std::size_t kEncodeSlice = 1 << 14;  // code units encoded between two checks of that
+constexpr std::size_t kEncodeSlice = 1 << 14;  // code units encoded between two checks of the buffer
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
-// Appends `text` in UTF-8; returns the position of a lone surrogate, or text.size().
-std::size_t AppendUtf8(std::u16string_view text, std::string& out) {
-  const std::size_t start = out.size();
-  out.resize(start + 3 * text.size());  // no code unit takes more than three bytes
-  char* to = out.data() + start;
+// Writes `text` in UTF-8 at `to` (at most three bytes a code unit) and moves
+// `to` past it, up to the first placeholder or lone surrogate; returns its
+// position, or text.size().
+std::size_t PutUtf8(std::u16string_view text, char*& to) {
   const auto put = [&to](unsigned value) { *to++ = static_cast<char>(value); };
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c < 0x80) {
+      if (c == 0) return i;
       put(c);
     } else if (c < 0x800) {
       put(0xC0 | c >> 6);
@@ -36,18 +37,21 @@ std::size_t AppendUtf8(std::u16string_view text, std::string& out) {
       put(0x80 | (cp >> 6 & 0x3F));
       put(0x80 | (cp & 0x3F));
     } else {
-      break;
+      return i;
     }
   }
-  out.resize(static_cast<std::size_t>(to - out.data()));
-  return i;
+  return text.size();
 }
 
-// Appends `text` in code page 932; returns the position of the first
-// character it has no code for, or text.size().
-std::size_t AppendCp932Text(std::u16string_view text, std::string& out) {
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!AppendCp932(text[i], out)) return i;
+// The same in code page 932, up to the first placeholder or character it has no code for.
+std::size_t PutCp932(std::u16string_view text, char*& to) {
+  const Cp932Table& table = Cp932Table::Get();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint16_t code = table.Code(text[i]);
+    if (code == Cp932Table::kNoCode || text[i] == 0) return i;
+    if (code > 0xFF) *to++ = static_cast<char>(code >> 8);
+    *to++ = static_cast<char>(code & 0xFF);
+  }
   return text.size();
 }
 
@@ -78,46 +82,46 @@ std::optional<SpliceError> KanaSplicer::Finish(OutputSpool& spool) {
 
 // Writes the converted text with each placeholder replaced by its bytes. The
 // engine holds back only kana, so every placeholder handed over comes out now.
+// In slices, so that the bytes of one long run never pile up in memory.
 std::optional<SpliceError> KanaSplicer::Splice(OutputSpool& spool) {
   const std::u16string_view text = converted_;
-  std::size_t from = 0;
+  auto copy = copies_.begin();
   std::optional<SpliceError> error;
-  for (const std::string_view copy : copies_) {
-    const std::size_t placeholder = text.find(kPlaceholder, from);
-    error = Encode(text.substr(from, placeholder - from), spool);
-    if (!error) error = Hold(copy, spool);
-    if (error) break;
-    from = placeholder + 1;
+  for (std::size_t at = 0; at < text.size() && !error;) {
+    std::size_t end = std::min(at + kEncodeSlice, text.size());
+    if (end < text.size() && IsHighSurrogate(text[end - 1])) ++end;  // a pair stays whole
+    const std::u16string_view slice = text.substr(at, end - at);
+    char* to = bytes_.get() + filled_;
+    const std::size_t stop = at + (encoding_ == Encoding::Utf8 ? PutUtf8(slice, to) : PutCp932(slice, to));
+    filled_ = static_cast<std::size_t>(to - bytes_.get());
+    if (stop == end) {
+      at = end;
+    } else if (text[stop] == kPlaceholder) {
+      error = Hold(*copy++, spool);
+      at = stop + 1;
+    } else {
+      error = SpliceError{CharacterAt(text, stop)};
+    }
+    if (!error && filled_ >= kDrainAt) error = Drain(spool);
   }
-  if (!error) error = Encode(text.substr(from), spool);
   if (!error) error = Drain(spool);
   copies_.clear();
   return error;
 }
 
-std::optional<SpliceError> KanaSplicer::Encode(std::u16string_view text, OutputSpool& spool) {
-  // In slices, so that the bytes of one long run never pile up in memory.
-  for (std::size_t at = 0, end; at < text.size(); at = end) {
-    end = std::min(at + kEncodeSlice, text.size());
-    if (end < text.size() && IsHighSurrogate(text[end - 1])) ++end;  // a pair stays whole
-    const std::u16string_view slice = text.substr(at, end - at);
-    const std::size_t done =
-        encoding_ == Encoding::Utf8 ? AppendUtf8(slice, bytes_) : AppendCp932Text(slice, bytes_);
-    if (done < slice.size()) return SpliceError{CharacterAt(text, at + done)};
-    if (bytes_.size() >= kDrainAt)
-      if (auto error = Drain(spool)) return error;
+std::optional<SpliceError> KanaSplicer::Hold(std::string_view bytes, OutputSpool& spool) {
+  if (bytes.size() > kDrainAt) {
+    if (auto error = Drain(spool)) return error;
+    return spool.Append(bytes) ? std::nullopt : std::optional<SpliceError>(SpliceError{});
   }
+  std::memcpy(bytes_.get() + filled_, bytes.data(), bytes.size());
+  filled_ += bytes.size();
   return std::nullopt;
 }
 
-std::optional<SpliceError> KanaSplicer::Hold(std::string_view bytes, OutputSpool& spool) {
-  bytes_.append(bytes);
-  return bytes_.size() < kDrainAt ? std::nullopt : Drain(spool);
-}
-
 std::optional<SpliceError> KanaSplicer::Drain(OutputSpool& spool) {
-  if (!spool.Append(bytes_)) return SpliceError{};
-  bytes_.clear();
+  if (!spool.Append(std::string_view(bytes_.get(), filled_))) return SpliceError{};
+  filled_ = 0;
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ struct SpliceError {
 
 class KanaSplicer {
  public:
-  explicit KanaSplicer(Encoding encoding) : encoding_(encoding) {}
+  explicit KanaSplicer(Encoding encoding) : encoding_(encoding), bytes_(new char[kBufferSize]) {}
 
   // Makes room for `count` more calls of Copy and Unit before the next Flush.
   void Expect(std::size_t count) {
@@ -64,8 +65,12 @@ class KanaSplicer {
   // letters, kana and kana punctuation.
   static constexpr char16_t kPlaceholder = u'\0';
 
+  static constexpr std::size_t kDrainAt = 1 << 16;  // bytes gathered before they go to the spool
+  // Room for what may be added before a drain: held bytes up to kDrainAt on
+  // top of almost as many, or a slice of code units at three bytes each.
+  static constexpr std::size_t kBufferSize = 2 * kDrainAt + 3 * ((1 << 14) + 1);
+
   std::optional<SpliceError> Splice(OutputSpool& spool);
-  std::optional<SpliceError> Encode(std::u16string_view text, OutputSpool& spool);
   std::optional<SpliceError> Hold(std::string_view bytes, OutputSpool& spool);
   std::optional<SpliceError> Drain(OutputSpool& spool);
 
@@ -75,7 +80,8 @@ class KanaSplicer {
   std::size_t used_ = 0;                   // in its first used_ code units
   std::vector<std::string_view> copies_;   // the bytes of each placeholder, in order
   std::u16string converted_;
-  std::string bytes_;                      // output on its way to the spool
+  std::unique_ptr<char[]> bytes_;          // output on its way to the spool,
+  std::size_t filled_ = 0;                 // in its first filled_ bytes
 };
 
 }  // namespace yamikaze::cli

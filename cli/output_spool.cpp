@@ -1,6 +1,9 @@
 #include "output_spool.h"
 
+#include <sys/sendfile.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 
@@ -50,6 +53,17 @@ bool OutputSpool::Finish() {
 bool OutputSpool::CopyTo(std::FILE* out) {
   if (file_ == nullptr)
     return std::fwrite(memory_.data(), 1, memory_.size(), out) == memory_.size() && std::fflush(out) == 0;
+  if (std::fflush(out) != 0) return false;
+  // The kernel copies the file to the output itself where it can, without a
+  // pass through this process.
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t sent = sendfile(fileno(out), fileno(file_), &offset, 1 << 30);
+    if (sent == 0) return true;
+    if (sent > 0 || errno == EINTR) continue;
+    if (offset > 0 || (errno != EINVAL && errno != ENOSYS)) return false;
+    break;  // an output sendfile cannot write to: copied block by block below
+  }
   std::string block(1 << 16, '\0');
   for (;;) {
     const std::size_t count = std::fread(block.data(), 1, block.size(), file_);
