@@ -8,27 +8,46 @@
 namespace yamikaze::cli {
 namespace {
 
-constexpr std::size_t kEncodeSlice = 1 << 14;  // code units encoded between two checks of the buffer
-
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
-// Writes `text` in UTF-8 at `to` (at most three bytes a code unit) and moves
-// `to` past it, up to the first placeholder or lone surrogate; returns its
-// position, or text.size().
-std::size_t PutUtf8(std::u16string_view text, char*& to) {
+// Where a slice of converted text is written: at `to`, each placeholder as
+// the bytes of the next copy, while `to` is short of `full` and the copy no
+// longer than kLongestInlineCopy.
+struct Target {
+  char* to;
+  const char* full;
+  std::vector<std::string_view>::const_iterator copy;
+  static constexpr std::size_t kLongestInlineCopy = 1 << 16;
+
+  // False for a placeholder it leaves to the caller.
+  bool PutCopy() {
+    if (to >= full || copy->size() > kLongestInlineCopy) return false;
+    std::memcpy(to, copy->data(), copy->size());
+    to += copy->size();
+    ++copy;
+    return true;
+  }
+};
+
+// Writes `text` in UTF-8 (at most three bytes a code unit) up to a lone
+// surrogate or a placeholder it leaves to the caller; returns its position,
+// or text.size().
+std::size_t PutUtf8(std::u16string_view text, Target& target) {
+  char*& to = target.to;
   const auto put = [&to](unsigned value) { *to++ = static_cast<char>(value); };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (c < 0x80) {
-      if (c == 0) return i;
+    if (c >= 0x800 && !IsHighSurrogate(c) && !IsLowSurrogate(c)) {
+      put(0xE0 | c >> 12);
+      put(0x80 | (c >> 6 & 0x3F));
+      put(0x80 | (c & 0x3F));
+    } else if (c == 0) {
+      if (!target.PutCopy()) return i;
+    } else if (c < 0x80) {
       put(c);
     } else if (c < 0x800) {
       put(0xC0 | c >> 6);
-      put(0x80 | (c & 0x3F));
-    } else if (!IsHighSurrogate(c) && !IsLowSurrogate(c)) {
-      put(0xE0 | c >> 12);
-      put(0x80 | (c >> 6 & 0x3F));
       put(0x80 | (c & 0x3F));
     } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       const char32_t cp = 0x10000 + ((c - 0xD800u) << 10) + (text[++i] - 0xDC00u);
@@ -43,14 +62,18 @@ std::size_t PutUtf8(std::u16string_view text, char*& to) {
   return text.size();
 }
 
-// The same in code page 932, up to the first placeholder or character it has no code for.
-std::size_t PutCp932(std::u16string_view text, char*& to) {
+// The same in code page 932, up to a character it has no code for.
+std::size_t PutCp932(std::u16string_view text, Target& target) {
   const Cp932Table& table = Cp932Table::Get();
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == 0) {
+      if (!target.PutCopy()) return i;
+      continue;
+    }
     const std::uint16_t code = table.Code(text[i]);
-    if (code == Cp932Table::kNoCode || text[i] == 0) return i;
-    if (code > 0xFF) *to++ = static_cast<char>(code >> 8);
-    *to++ = static_cast<char>(code & 0xFF);
+    if (code == Cp932Table::kNoCode) return i;
+    if (code > 0xFF) *target.to++ = static_cast<char>(code >> 8);
+    *target.to++ = static_cast<char>(code & 0xFF);
   }
   return text.size();
 }
@@ -85,19 +108,19 @@ std::optional<SpliceError> KanaSplicer::Finish(OutputSpool& spool) {
 // In slices, so that the bytes of one long run never pile up in memory.
 std::optional<SpliceError> KanaSplicer::Splice(OutputSpool& spool) {
   const std::u16string_view text = converted_;
-  auto copy = copies_.begin();
+  Target target{nullptr, bytes_.get() + kDrainAt, copies_.cbegin()};
   std::optional<SpliceError> error;
   for (std::size_t at = 0; at < text.size() && !error;) {
     std::size_t end = std::min(at + kEncodeSlice, text.size());
     if (end < text.size() && IsHighSurrogate(text[end - 1])) ++end;  // a pair stays whole
     const std::u16string_view slice = text.substr(at, end - at);
-    char* to = bytes_.get() + filled_;
-    const std::size_t stop = at + (encoding_ == Encoding::Utf8 ? PutUtf8(slice, to) : PutCp932(slice, to));
-    filled_ = static_cast<std::size_t>(to - bytes_.get());
+    target.to = bytes_.get() + filled_;
+    const std::size_t stop = at + (encoding_ == Encoding::Utf8 ? PutUtf8(slice, target) : PutCp932(slice, target));
+    filled_ = static_cast<std::size_t>(target.to - bytes_.get());
     if (stop == end) {
       at = end;
     } else if (text[stop] == kPlaceholder) {
-      error = Hold(*copy++, spool);
+      error = Hold(*target.copy++, spool);
       at = stop + 1;
     } else {
       error = SpliceError{CharacterAt(text, stop)};
@@ -109,14 +132,10 @@ std::optional<SpliceError> KanaSplicer::Splice(OutputSpool& spool) {
   return error;
 }
 
+// A copy the slice left: the buffer was full, or the copy is long.
 std::optional<SpliceError> KanaSplicer::Hold(std::string_view bytes, OutputSpool& spool) {
-  if (bytes.size() > kDrainAt) {
-    if (auto error = Drain(spool)) return error;
-    return spool.Append(bytes) ? std::nullopt : std::optional<SpliceError>(SpliceError{});
-  }
-  std::memcpy(bytes_.get() + filled_, bytes.data(), bytes.size());
-  filled_ += bytes.size();
-  return std::nullopt;
+  if (auto error = Drain(spool)) return error;
+  return spool.Append(bytes) ? std::nullopt : std::optional<SpliceError>(SpliceError{});
 }
 
 std::optional<SpliceError> KanaSplicer::Drain(OutputSpool& spool) {

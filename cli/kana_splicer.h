@@ -65,10 +65,12 @@ class KanaSplicer {
   // letters, kana and kana punctuation.
   static constexpr char16_t kPlaceholder = u'\0';
 
-  static constexpr std::size_t kDrainAt = 1 << 16;  // bytes gathered before they go to the spool
+  static constexpr std::size_t kDrainAt = 1 << 16;      // bytes gathered before they go to the spool
+  static constexpr std::size_t kEncodeSlice = 1 << 14;  // code units encoded between two looks at that
   // Room for what may be added before a drain: held bytes up to kDrainAt on
-  // top of almost as many, or a slice of code units at three bytes each.
-  static constexpr std::size_t kBufferSize = 2 * kDrainAt + 3 * ((1 << 14) + 1);
+  // top of almost as many, and a slice of code units (one more to keep a
+  // surrogate pair whole) at three bytes each.
+  static constexpr std::size_t kBufferSize = 2 * kDrainAt + 3 * (kEncodeSlice + 1);
 
   std::optional<SpliceError> Splice(OutputSpool& spool);
   std::optional<SpliceError> Hold(std::string_view bytes, OutputSpool& spool);
