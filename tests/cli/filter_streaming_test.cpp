@@ -113,7 +113,18 @@ TEST_F(FilterStreamingProcess, LargeInputGivesTheWholeConversion) {
   ASSERT_GT(input.size(), OutputSpool::kInMemory + 1'000'000);
   const auto run = Run("", input);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(run.out == Encoded(yamikaze::Convert(text), Encoding::Utf8));
+  const std::string expected = Encoded(yamikaze::Convert(text), Encoding::Utf8);
+  EXPECT_TRUE(run.out == expected);
+  // The temporary file goes to a pipe as it goes to a file.
+  using yamikaze::testing::Quoted;
+  const std::string command = Quoted(YAMIKAZE_CONVERT) + " < " + Quoted(dir_ / "stdin") + " | cat > " + Quoted(dir_ / "piped");
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(Read(dir_ / "piped") == expected);
+  // An output opened to append, which the kernel will not copy into itself.
+  Write("appended", "before\n");
+  const std::string append = Quoted(YAMIKAZE_CONVERT) + " < " + Quoted(dir_ / "stdin") + " >> " + Quoted(dir_ / "appended");
+  EXPECT_EQ(std::system(append.c_str()), 0);
+  EXPECT_TRUE(Read(dir_ / "appended") == "before\n" + expected);
 }
 
 TEST_F(FilterStreamingProcess, BadByteAtTheEndOfLargeInputLeavesNoOutput) {
