@@ -1,6 +1,6 @@
 // Bytes to UTF-16 and back, in UTF-8 or code page 932, refusing what the
 // encoding cannot hold instead of substituting anything. The filter itself
-// walks the bytes (kana_byte_walker.h); these convert whole texts, for the
+// walks the bytes (byte_walk.h); these convert whole texts, for the
 // tests and the benchmarks.
 #pragma once
 

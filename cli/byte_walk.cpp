@@ -91,8 +91,9 @@ WalkResult WalkUtf8(std::string_view block, bool last, KanaSplicer& splicer) {
   // second byte is restricted), then two continuation bytes. The code unit,
   // or 0 when the bytes at `at` are not such a sequence.
   const auto threeByteUnit = [&](std::size_t at) -> char16_t {
+    if (at + 2 >= size) return 0;
     const unsigned char lead = bytes[at];
-    if (lead < 0xE1 || lead > 0xEF || lead == 0xED || at + 2 >= size) return 0;
+    if (lead < 0xE1 || lead > 0xEF || lead == 0xED) return 0;
     const unsigned char second = bytes[at + 1], third = bytes[at + 2];
     if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
     return static_cast<char16_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
@@ -106,22 +107,28 @@ WalkResult WalkUtf8(std::string_view block, bool last, KanaSplicer& splicer) {
       continue;
     }
     char16_t unit = threeByteUnit(at);
-    if (unit != 0 && IsKana(unit)) {
-      copier.RunStarts(at);
-      do {
-        splicer.Unit(unit);
-        at += 3;
-        unit = at < size ? threeByteUnit(at) : 0;
-      } while (IsKana(unit));
-      copier.RunEnds(at);
-    } else if (unit != 0) {
-      at += 3;
-    } else {
+    if (unit == 0) {
       const std::size_t length = SequenceLength(bytes + at, size - at);
       if (length == kCut && !last) return copier.Done(at);
       if (length == 0 || length == kCut) return {at, at};
-      at += length;  // a kana always takes the branch above
+      at += length;  // a kana is three bytes: it takes the branch below
+      continue;
     }
+    // A stretch of three-byte characters, kana runs among the rest.
+    do {
+      if (IsKana(unit)) {
+        copier.RunStarts(at);
+        do {
+          splicer.Unit(unit);
+          at += 3;
+          unit = threeByteUnit(at);
+        } while (IsKana(unit));
+        copier.RunEnds(at);
+      } else {
+        at += 3;
+        unit = threeByteUnit(at);
+      }
+    } while (unit != 0);
   }
   return copier.Done(at);
 }
