@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../engine/kana_text_generator.h"
 #include "byte_codec.h"
@@ -208,6 +209,21 @@ TEST(FilterDifferential, Utf8EqualsConvertingTheWholeText) {
 
 TEST(FilterDifferential, Cp932EqualsConvertingTheWholeText) {
   ExpectFilterEqualsWholeText(Encoding::Cp932, [](InputGenerator& g) { return g.Cp932(); });
+}
+
+// Every invalid sequence, and every kana, at every place against a block edge.
+TEST(FilterDifferential, BlockEdgesThroughEveryCharacter) {
+  std::vector<std::string> middles(std::begin(kUtf8Invalid), std::end(kUtf8Invalid));
+  for (const char* kana : {"\xE3\x81\x81", "\xE3\x83\xBF", "\xEF\xBD\xA1", "\xEF\xBE\x9F", "\xE3\x83\xBC"})
+    middles.emplace_back(kana);
+  for (const std::string& middle : middles) {
+    for (std::size_t prefix = 0; prefix < 6; ++prefix) {
+      const std::string input = std::string(prefix, 'a') + "\xE3\x82\x88" + middle + "\xE3\x82\x8D\n";
+      for (std::size_t block = 1; block <= 8; ++block)
+        EXPECT_EQ(Filtered(input, Encoding::Utf8, block), WholeText(input, Encoding::Utf8))
+            << "\"" << Escaped(input) << "\" in blocks of " << block;
+    }
+  }
 }
 
 }  // namespace
