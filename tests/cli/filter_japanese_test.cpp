@@ -22,7 +22,7 @@ class FilterJapanese : public FilterProcessTest {
     fs::create_directories(locales_);
     // localedef exits 1 for mere warnings about the locale's sources; what counts is the locale it writes.
     const std::string command = "localedef -i ja_JP -f UTF-8 " + Quoted(locales_ / "ja_JP.UTF-8") + " > /dev/null 2>&1";
-    std::system(command.c_str());
+    [[maybe_unused]] const int status = std::system(command.c_str());
   }
   static void TearDownTestSuite() { fs::remove_all(locales_); }
 

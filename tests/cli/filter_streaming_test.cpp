@@ -158,7 +158,7 @@ TEST_F(FilterStreamingProcess, SpoolFullOnItsLastWriteIsTheTemporaryFilesFault) 
                               "; TMPDIR=" + yamikaze::testing::Quoted(dir_) + " exec " +
                               yamikaze::testing::Quoted(YAMIKAZE_CONVERT) + " < " + yamikaze::testing::Quoted(in) +
                               " 2> " + yamikaze::testing::Quoted(err) + "\" | cat > " + yamikaze::testing::Quoted(out);
-  std::system(command.c_str());
+  EXPECT_EQ(std::system(command.c_str()), 0);  // the status of cat, which takes what comes
   EXPECT_EQ(Read(out), "");
   EXPECT_EQ(Read(err), "yamikaze-convert: cannot hold the output in a temporary file: File too large\n");
 }
