@@ -31,6 +31,8 @@ OutputSpool::~OutputSpool() {
 
 bool OutputSpool::Append(std::string_view bytes) {
   if (file_ == nullptr && memory_.size() + bytes.size() <= kInMemory) {
+    // Room for all of it at once: no copies as it grows, and untouched pages cost nothing.
+    if (memory_.capacity() < kInMemory) memory_.reserve(kInMemory);
     memory_.append(bytes);
     return true;
   }
