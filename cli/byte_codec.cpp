@@ -6,14 +6,16 @@
 #include <array>
 #include <stdexcept>
 
+#include "cp932_table.h"
+
 namespace yamikaze::cli {
 namespace {
 
-// Opens a converter that stops at the first byte or character it cannot map.
-UConverter* OpenStrictConverter(Encoding encoding) {
+// Opens an ICU UTF-8 converter that stops at the first byte or character it cannot map.
+UConverter* OpenStrictUtf8() {
   UErrorCode status = U_ZERO_ERROR;
-  UConverter* converter = ucnv_open(IcuName(encoding), &status);
-  if (U_FAILURE(status)) throw std::runtime_error(std::string("no converter for ") + IcuName(encoding));
+  UConverter* converter = ucnv_open("UTF-8", &status);
+  if (U_FAILURE(status)) throw std::runtime_error("no converter for UTF-8");
   ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   if (U_FAILURE(status)) {
@@ -30,18 +32,28 @@ bool IsConversionError(UErrorCode status) {
 
 constexpr std::size_t kBlock = 1 << 14;  // code units or bytes converted per ICU call
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
 }  // namespace
 
-const char* IcuName(Encoding encoding) {
-  // windows-31j is code page 932 as Windows defines it: 0x5C is the backslash,
-  // 0x8160 the full-width tilde, and the NEC and IBM extensions are included.
-  return encoding == Encoding::Utf8 ? "UTF-8" : "windows-31j";
+bool AppendCp932(char16_t c, std::string& out) {
+  const std::uint16_t code = Cp932Table::Get().Code(c);
+  if (code == Cp932Table::kNoCode) return false;
+  if (code > 0xFF) out.push_back(static_cast<char>(code >> 8));
+  out.push_back(static_cast<char>(code & 0xFF));
+  return true;
 }
 
-Decoder::Decoder(Encoding encoding) : converter_(OpenStrictConverter(encoding)) {}
-Decoder::~Decoder() { ucnv_close(converter_); }
+Decoder::Decoder(Encoding encoding) {
+  if (encoding == Encoding::Utf8) converter_ = OpenStrictUtf8();
+}
+Decoder::~Decoder() {
+  if (converter_ != nullptr) ucnv_close(converter_);
+}
 
 std::optional<DecodeError> Decoder::Decode(std::string_view bytes, bool last, std::u16string& out) {
+  if (converter_ == nullptr) return DecodeCp932(bytes, last, out);
   const char* source = bytes.data();
   const char* const sourceEnd = source + bytes.size();
   std::array<UChar, kBlock> block;
@@ -67,10 +79,53 @@ std::optional<DecodeError> Decoder::Decode(std::string_view bytes, bool last, st
   }
 }
 
-Encoder::Encoder(Encoding encoding) : converter_(OpenStrictConverter(encoding)) {}
-Encoder::~Encoder() { ucnv_close(converter_); }
+std::optional<DecodeError> Decoder::DecodeCp932(std::string_view bytes, bool last, std::u16string& out) {
+  const Cp932Table& table = Cp932Table::Get();
+  std::string text = cut_;
+  text.append(bytes);
+  const std::size_t start = consumed_ - cut_.size();  // offset of text[0]
+  cut_.clear();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!Cp932Table::IsLeadByte(byte)) {
+      out.push_back(table.Single(byte));
+      ++i;
+      continue;
+    }
+    if (i + 1 == text.size()) {
+      if (last) return DecodeError{start + i};
+      cut_ = text.substr(i);
+      break;
+    }
+    const char16_t c = table.Double(byte, static_cast<unsigned char>(text[i + 1]));
+    if (c == Cp932Table::kNoCharacter) return DecodeError{start + i};
+    out.push_back(c);
+    i += 2;
+  }
+  consumed_ = start + text.size();
+  return std::nullopt;
+}
+
+Encoder::Encoder(Encoding encoding) {
+  if (encoding == Encoding::Utf8) converter_ = OpenStrictUtf8();
+}
+Encoder::~Encoder() {
+  if (converter_ != nullptr) ucnv_close(converter_);
+}
 
 std::optional<EncodeError> Encoder::Encode(std::u16string_view text, bool last, std::string& out) {
+  if (converter_ == nullptr) {
+    // Code page 932 holds no character beyond U+FFFF: a surrogate is refused
+    // with the character it belongs to.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (AppendCp932(text[i], out)) continue;
+      if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+        return EncodeError{0x10000 + ((text[i] - 0xD800u) << 10) + (text[i + 1] - 0xDC00u)};
+      return EncodeError{text[i]};
+    }
+    return std::nullopt;
+  }
   const UChar* source = text.data();
   const UChar* const sourceEnd = source + text.size();
   std::array<char, kBlock> block;

@@ -1,9 +1,10 @@
 // Bytes to UTF-16 and back, in UTF-8 or code page 932, refusing what the
-// encoding cannot hold instead of substituting anything.
+// encoding cannot hold instead of substituting anything. The filter itself
+// walks the bytes (byte_walk.h); these convert whole texts, for the
+// tests and the benchmarks.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,6 @@ struct UConverter;
 namespace yamikaze::cli {
 
 enum class Encoding { Utf8, Cp932 };
-
-// ICU's name for the encoding.
-const char* IcuName(Encoding encoding);
 
 // Where decoding stopped: the offset of the first byte of the bad sequence,
 // counted from the start of everything this decoder was given.
@@ -41,7 +39,10 @@ class Decoder {
   std::optional<DecodeError> Decode(std::string_view bytes, bool last, std::u16string& out);
 
  private:
-  UConverter* converter_;
+  std::optional<DecodeError> DecodeCp932(std::string_view bytes, bool last, std::u16string& out);
+
+  UConverter* converter_ = nullptr;  // UTF-8 goes through ICU
+  std::string cut_;                  // code page 932: a lead byte the next piece completes
   std::size_t consumed_ = 0;
 };
 
@@ -57,7 +58,10 @@ class Encoder {
   std::optional<EncodeError> Encode(std::u16string_view text, bool last, std::string& out);
 
  private:
-  UConverter* converter_;
+  UConverter* converter_ = nullptr;  // UTF-8 goes through ICU; code page 932 through its table
 };
+
+// Appends `c` to `out` in code page 932; false when the code page has no code for it.
+bool AppendCp932(char16_t c, std::string& out);
 
 }  // namespace yamikaze::cli

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "messages.h"
+
 namespace yamikaze::cli {
 namespace {
 
@@ -51,35 +53,41 @@ std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std
     } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
       std::string_view name;
       if (arg == "--encoding") {
-        if (i + 1 == args.size()) return UsageError{"--encoding needs a name: utf-8 or cp932"};
+        if (i + 1 == args.size()) return UsageError{_("--encoding needs a name: utf-8 or cp932")};
         name = args[++i];
       } else {
         name = arg.substr(std::string_view("--encoding=").size());
       }
       if (!SetEncoding(name, options))
-        return UsageError{"unknown encoding '" + std::string(name) + "': use utf-8 or cp932"};
+        return UsageError{Format(_("unknown encoding '%s': use utf-8 or cp932"), std::string(name).c_str())};
     } else {
-      return UsageError{"unknown option '" + std::string(arg) + "'"};
+      return UsageError{Format(_("unknown option '%s'"), std::string(arg).c_str())};
     }
   }
   return options;
 }
 
 std::string FilterUsage() {
-  return "Usage: yamikaze-convert [--encoding utf-8|cp932] [FILE]...\n"
-         "Rewrites the kana of a text into ateji kanji (ヨロシク → 夜露死苦).\n"
-         "Reads the FILEs in order, or standard input when none is named (or for -),\n"
-         "and writes the converted text to standard output. Everything but the kana\n"
-         "is kept byte for byte.\n"
-         "\n"
-         "  --encoding NAME  read and write NAME: utf-8 (the default) or cp932\n"
-         "                   (code page 932, Windows' Shift_JIS)\n"
-         "  --help           show this help and exit\n"
-         "  --version        show the version and exit\n"
-         "\n"
-         "Exit status: 0 on success; 1 when an input cannot be read or decoded, or the\n"
-         "result cannot be encoded or written (nothing is written to standard output\n"
-         "then); 2 for a wrong command line.\n";
+  // In paragraphs, each translated on its own.
+  std::string usage = _("Usage: yamikaze-convert [--encoding utf-8|cp932] [FILE]...\n");
+  usage += _("Rewrites the kana of a text into ateji kanji (ヨロシク → 夜露死苦).\n"
+             "Reads the FILEs in order, or standard input when none is named (or for -),\n"
+             "and writes the converted text to standard output. Everything but the kana\n"
+             "is kept byte for byte.\n");
+  usage += "\n";
+  usage += _("  --encoding NAME  read and write NAME: utf-8 (the default) or cp932\n"
+             "                   (code page 932, Windows' Shift_JIS)\n"
+             "  --help           show this help and exit\n"
+             "  --version        show the version and exit\n");
+  usage += "\n";
+  usage += _("In code page 932, a character that has two codes (such as the NEC-selected\n"
+             "IBM extensions at 0xED40-0xEEFC) comes out with the code Windows prefers:\n"
+             "0xED40 as 0xFA5C, 0x8790 as 0x81E0.\n");
+  usage += "\n";
+  usage += _("Exit status: 0 on success; 1 when an input cannot be read or decoded, or the\n"
+             "result cannot be encoded or written (nothing is written to standard output\n"
+             "then); 2 for a wrong command line.\n");
+  return usage;
 }
 
 }  // namespace yamikaze::cli

@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "filter.h"
+#include "messages.h"
 
 int main(int argc, char** argv) {
+  using namespace yamikaze::cli;
+  SetUpMessages();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const auto parsed = yamikaze::cli::ParseFilterOptions(args);
-  if (const auto* error = std::get_if<yamikaze::cli::UsageError>(&parsed)) {
-    std::fprintf(stderr, "yamikaze-convert: %s\nTry 'yamikaze-convert --help'.\n", error->message.c_str());
+  const auto parsed = ParseFilterOptions(args);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    std::fprintf(stderr, "yamikaze-convert: %s\n%s\n", error->message.c_str(), _("Try 'yamikaze-convert --help'."));
     return 2;
   }
-  return yamikaze::cli::RunFilter(std::get<yamikaze::cli::FilterOptions>(parsed), stdin, stdout, stderr);
+  return RunFilter(std::get<FilterOptions>(parsed), stdin, stdout, stderr);
 }

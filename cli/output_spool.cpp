@@ -1,6 +1,9 @@
 #include "output_spool.h"
 
+#include <sys/sendfile.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 
@@ -28,6 +31,8 @@ OutputSpool::~OutputSpool() {
 
 bool OutputSpool::Append(std::string_view bytes) {
   if (file_ == nullptr && memory_.size() + bytes.size() <= kInMemory) {
+    // Room for all of it at once: no copies as it grows, and untouched pages cost nothing.
+    if (memory_.capacity() < kInMemory) memory_.reserve(kInMemory);
     memory_.append(bytes);
     return true;
   }
@@ -43,17 +48,32 @@ bool OutputSpool::Spill() {
   return written;
 }
 
+bool OutputSpool::Finish() {
+  return file_ == nullptr || (std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0);
+}
+
 bool OutputSpool::CopyTo(std::FILE* out) {
   if (file_ == nullptr)
     return std::fwrite(memory_.data(), 1, memory_.size(), out) == memory_.size() && std::fflush(out) == 0;
-  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+  if (std::fflush(out) != 0) return false;
+  // The kernel copies the file to the output itself where it can, without a
+  // pass through this process.
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t sent = sendfile(fileno(out), fileno(file_), &offset, 1 << 30);
+    if (sent == 0) return true;
+    if (sent > 0 || errno == EINTR) continue;
+    if (offset > 0 || (errno != EINVAL && errno != ENOSYS)) return false;
+    break;  // an output sendfile cannot write to: copied block by block below
+  }
   std::string block(1 << 16, '\0');
   for (;;) {
     const std::size_t count = std::fread(block.data(), 1, block.size(), file_);
+    if (count < block.size() && std::ferror(file_)) return false;  // errno tells why
     if (std::fwrite(block.data(), 1, count, out) != count) return false;
     if (count < block.size()) break;
   }
-  return !std::ferror(file_) && std::fflush(out) == 0;
+  return std::fflush(out) == 0;
 }
 
 }  // namespace yamikaze::cli

@@ -23,6 +23,10 @@ class OutputSpool {
   // Adds bytes at the end. False when the temporary file fails; errno tells why.
   bool Append(std::string_view bytes);
 
+  // Writes out what the temporary file still buffers: called once all is
+  // appended. False when the temporary file fails; errno tells why.
+  bool Finish();
+
   // Writes everything held to `out` and flushes it. False on failure, with errno.
   bool CopyTo(std::FILE* out);
 

@@ -108,13 +108,37 @@ TEST_F(FilterProcess, HelpVersionAndUsageErrors) {
   }
 }
 
+TEST_F(FilterProcess, HelpTellsHowCodePage932DuplicatesComeOut) {
+  const Result help = Run("--help");
+  EXPECT_NE(help.out.find("comes out with the code Windows prefers"), std::string::npos) << help.out;
+}
+
+TEST_F(FilterProcess, Cp932WindowsBytesAndDuplicates) {
+  const Result r = Run("--encoding cp932", "\x80\xa0\xfd\xfe\xff\xed\x40\x87\x90\x82\xe6");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "\x80\xa0\xfd\xfe\xff\xfa\x5c\x81\xe0\x96\xe9");
+}
+
+// A failed write to standard output is reported, whatever was being written.
 TEST_F(FilterProcess, FailedWriteIsReported) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const std::string command =
-      "printf 'よ' | " + Quoted(YAMIKAZE_CONVERT) + " > /dev/full 2> " + Quoted(dir_ / "err");
-  const int raw = std::system(command.c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 1);
-  EXPECT_NE(Read(dir_ / "err").find("cannot write"), std::string::npos);
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string mentions;
+  };
+  const std::string filter = Quoted(YAMIKAZE_CONVERT);
+  const Case cases[] = {
+      {"conversion to a full device", "printf 'よ' | " + filter + " > /dev/full", "No space left on device"},
+      {"--help to a full device", filter + " --help > /dev/full", "No space left on device"},
+      {"--version to a closed output", filter + " --version >&-", "Bad file descriptor"},
+  };
+  for (const Case& c : cases) {
+    const int raw = std::system((c.command + " 2> " + Quoted(dir_ / "err")).c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << c.name;
+    const std::string err = Read(dir_ / "err");
+    EXPECT_EQ(err, "yamikaze-convert: cannot write the output: " + c.mentions + "\n") << c.name;
+  }
 }
 
 }  // namespace

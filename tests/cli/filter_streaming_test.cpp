@@ -113,7 +113,18 @@ TEST_F(FilterStreamingProcess, LargeInputGivesTheWholeConversion) {
   ASSERT_GT(input.size(), OutputSpool::kInMemory + 1'000'000);
   const auto run = Run("", input);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(run.out == Encoded(yamikaze::Convert(text), Encoding::Utf8));
+  const std::string expected = Encoded(yamikaze::Convert(text), Encoding::Utf8);
+  EXPECT_TRUE(run.out == expected);
+  // The temporary file goes to a pipe as it goes to a file.
+  using yamikaze::testing::Quoted;
+  const std::string command = Quoted(YAMIKAZE_CONVERT) + " < " + Quoted(dir_ / "stdin") + " | cat > " + Quoted(dir_ / "piped");
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(Read(dir_ / "piped") == expected);
+  // An output opened to append, which the kernel will not copy into itself.
+  Write("appended", "before\n");
+  const std::string append = Quoted(YAMIKAZE_CONVERT) + " < " + Quoted(dir_ / "stdin") + " >> " + Quoted(dir_ / "appended");
+  EXPECT_EQ(std::system(append.c_str()), 0);
+  EXPECT_TRUE(Read(dir_ / "appended") == "before\n" + expected);
 }
 
 TEST_F(FilterStreamingProcess, BadByteAtTheEndOfLargeInputLeavesNoOutput) {
@@ -134,6 +145,22 @@ TEST_F(FilterStreamingProcess, SpoolThatCannotBeWrittenLeavesNoOutput) {
   const std::string& err = run.err;
   EXPECT_EQ(err.rfind("yamikaze-convert: cannot hold the output in a temporary file: ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// The spool's temporary file may fail only when its last bytes are written
+// out, after every input has been read; that is the temporary file's failure,
+// not standard output's. A file-size limit of exactly the bytes held in memory
+// (it holds for root too) makes the temporary file full just before the end.
+TEST_F(FilterStreamingProcess, SpoolFullOnItsLastWriteIsTheTemporaryFilesFault) {
+  const std::string input(OutputSpool::kInMemory + 100, 'a');
+  const fs::path in = Write("input", input), err = dir_ / "err", out = dir_ / "out";
+  const std::string command = "bash -c \"trap '' XFSZ; ulimit -f " + std::to_string(OutputSpool::kInMemory / 1024) +
+                              "; TMPDIR=" + yamikaze::testing::Quoted(dir_) + " exec " +
+                              yamikaze::testing::Quoted(YAMIKAZE_CONVERT) + " < " + yamikaze::testing::Quoted(in) +
+                              " 2> " + yamikaze::testing::Quoted(err) + "\" | cat > " + yamikaze::testing::Quoted(out);
+  EXPECT_EQ(std::system(command.c_str()), 0);  // the status of cat, which takes what comes
+  EXPECT_EQ(Read(out), "");
+  EXPECT_EQ(Read(err), "yamikaze-convert: cannot hold the output in a temporary file: File too large\n");
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "kana_splicer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cp932_table.h"
+
+namespace yamikaze::cli {
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+// Where a slice of converted text is written: at `to`, each placeholder as
+// the bytes of the next copy, while `to` is short of `full` and the copy no
+// longer than kLongestInlineCopy.
+struct Target {
+  char* to;
+  const char* full;
+  std::vector<std::string_view>::const_iterator copy;
+  static constexpr std::size_t kLongestInlineCopy = 1 << 16;
+
+  // False for a placeholder it leaves to the caller.
+  bool PutCopy() {
+    if (to >= full || copy->size() > kLongestInlineCopy) return false;
+    std::memcpy(to, copy->data(), copy->size());
+    to += copy->size();
+    ++copy;
+    return true;
+  }
+};
+
+// Writes `text` in UTF-8 (at most three bytes a code unit) up to a lone
+// surrogate or a placeholder it leaves to the caller; returns its position,
+// or text.size().
+std::size_t PutUtf8(std::u16string_view text, Target& target) {
+  char*& to = target.to;
+  const auto put = [&to](unsigned value) { *to++ = static_cast<char>(value); };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0x800 && !IsHighSurrogate(c) && !IsLowSurrogate(c)) {
+      put(0xE0 | c >> 12);
+      put(0x80 | (c >> 6 & 0x3F));
+      put(0x80 | (c & 0x3F));
+    } else if (c == 0) {
+      if (!target.PutCopy()) return i;
+    } else if (c < 0x80) {
+      put(c);
+    } else if (c < 0x800) {
+      put(0xC0 | c >> 6);
+      put(0x80 | (c & 0x3F));
+    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      const char32_t cp = 0x10000 + ((c - 0xD800u) << 10) + (text[++i] - 0xDC00u);
+      put(0xF0 | cp >> 18);
+      put(0x80 | (cp >> 12 & 0x3F));
+      put(0x80 | (cp >> 6 & 0x3F));
+      put(0x80 | (cp & 0x3F));
+    } else {
+      return i;
+    }
+  }
+  return text.size();
+}
+
+// The same in code page 932, up to a character it has no code for.
+std::size_t PutCp932(std::u16string_view text, Target& target) {
+  const Cp932Table& table = Cp932Table::Get();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == 0) {
+      if (!target.PutCopy()) return i;
+      continue;
+    }
+    const std::uint16_t code = table.Code(text[i]);
+    if (code == Cp932Table::kNoCode) return i;
+    if (code > 0xFF) *target.to++ = static_cast<char>(code >> 8);
+    *target.to++ = static_cast<char>(code & 0xFF);
+  }
+  return text.size();
+}
+
+// The character at `at`, a surrogate pair taken whole.
+char32_t CharacterAt(std::u16string_view text, std::size_t at) {
+  const char16_t c = text[at];
+  if (IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]))
+    return 0x10000 + ((c - 0xD800u) << 10) + (text[at + 1] - 0xDC00u);
+  return c;
+}
+
+}  // namespace
+
+std::optional<SpliceError> KanaSplicer::Flush(OutputSpool& spool) {
+  converted_.clear();
+  converter_.Feed(std::u16string_view(units_).substr(0, used_), converted_);
+  used_ = 0;
+  return Splice(spool);
+}
+
+std::optional<SpliceError> KanaSplicer::Finish(OutputSpool& spool) {
+  converted_.clear();
+  converter_.Feed(std::u16string_view(units_).substr(0, used_), converted_);
+  converter_.Finish(converted_);
+  used_ = 0;
+  return Splice(spool);
+}
+
+// Writes the converted text with each placeholder replaced by its bytes. The
+// engine holds back only kana, so every placeholder handed over comes out now.
+// In slices, so that the bytes of one long run never pile up in memory.
+std::optional<SpliceError> KanaSplicer::Splice(OutputSpool& spool) {
+  const std::u16string_view text = converted_;
+  Target target{nullptr, bytes_.get() + kDrainAt, copies_.cbegin()};
+  std::optional<SpliceError> error;
+  for (std::size_t at = 0; at < text.size() && !error;) {
+    std::size_t end = std::min(at + kEncodeSlice, text.size());
+    if (end < text.size() && IsHighSurrogate(text[end - 1])) ++end;  // a pair stays whole
+    const std::u16string_view slice = text.substr(at, end - at);
+    target.to = bytes_.get() + filled_;
+    const std::size_t stop = at + (encoding_ == Encoding::Utf8 ? PutUtf8(slice, target) : PutCp932(slice, target));
+    filled_ = static_cast<std::size_t>(target.to - bytes_.get());
+    if (stop == end) {
+      at = end;
+    } else if (text[stop] == kPlaceholder) {
+      error = Hold(*target.copy++, spool);
+      at = stop + 1;
+    } else {
+      error = SpliceError{CharacterAt(text, stop)};
+    }
+    if (!error && filled_ >= kDrainAt) error = Drain(spool);
+  }
+  if (!error) error = Drain(spool);
+  copies_.clear();
+  return error;
+}
+
+// A copy the slice left: the buffer was full, or the copy is long.
+std::optional<SpliceError> KanaSplicer::Hold(std::string_view bytes, OutputSpool& spool) {
+  if (auto error = Drain(spool)) return error;
+  return spool.Append(bytes) ? std::nullopt : std::optional<SpliceError>(SpliceError{});
+}
+
+std::optional<SpliceError> KanaSplicer::Drain(OutputSpool& spool) {
+  if (!spool.Append(std::string_view(bytes_.get(), filled_))) return SpliceError{};
+  filled_ = 0;
+  return std::nullopt;
+}
+
+}  // namespace yamikaze::cli

@@ -1,0 +1,89 @@
+// Converts a text handed over as bytes without decoding what needs no
+// conversion. The engine converts each maximal run of kana on its own and
+// copies everything between runs, so the filter copies the bytes between runs
+// straight to the output and gives the engine only the kana, with one
+// placeholder for each stretch of copied bytes. The placeholders keep the
+// runs apart and keep the text's start where it was, which decides the
+// leading long-vowel rule for the whole text; in the converted text each
+// placeholder is replaced by its bytes again.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_codec.h"
+#include "output_spool.h"
+#include "yamikaze/engine.h"
+
+namespace yamikaze::cli {
+
+// Hiragana, katakana and their marks (U+3041..U+30FF), and the half-width
+// katakana with their punctuation and marks (U+FF61..U+FF9F): the code units
+// the engine converts.
+constexpr bool IsKana(char32_t c) {
+  return (c >= 0x3041 && c <= 0x30FF) || (c >= 0xFF61 && c <= 0xFF9F);
+}
+
+// Why a flush failed: the character the output encoding cannot hold, or
+// (when empty) the spool, with errno telling why.
+struct SpliceError {
+  std::optional<char32_t> unencodable;
+};
+
+class KanaSplicer {
+ public:
+  explicit KanaSplicer(Encoding encoding) : encoding_(encoding), bytes_(new char[kBufferSize]) {}
+
+  // Makes room for `count` more calls of Copy and Unit before the next Flush.
+  void Expect(std::size_t count) {
+    if (units_.size() - used_ < count) units_.resize(used_ + count);
+  }
+
+  // Bytes to copy as they are. They must stay where they are until the next Flush.
+  void Copy(const char* bytes, std::size_t size) {
+    copies_.emplace_back(bytes, size);
+    units_[used_++] = kPlaceholder;
+  }
+
+  // A code unit for the engine: a kana, or a character whose bytes must be
+  // written anew (it passes the engine unchanged).
+  void Unit(char16_t unit) { units_[used_++] = unit; }
+
+  // Converts what was handed over, but for a kana run that may continue, and
+  // adds the bytes to `spool`.
+  std::optional<SpliceError> Flush(OutputSpool& spool);
+
+  // Converts the rest: the text is complete.
+  std::optional<SpliceError> Finish(OutputSpool& spool);
+
+ private:
+  // No conversion of a kana run holds U+0000: its results are kanji, Latin
+  // letters, kana and kana punctuation.
+  static constexpr char16_t kPlaceholder = u'\0';
+
+  static constexpr std::size_t kDrainAt = 1 << 16;      // bytes gathered before they go to the spool
+  static constexpr std::size_t kEncodeSlice = 1 << 14;  // code units encoded between two looks at that
+  // Room for what may be added before a drain: held bytes up to kDrainAt on
+  // top of almost as many, and a slice of code units (one more to keep a
+  // surrogate pair whole) at three bytes each.
+  static constexpr std::size_t kBufferSize = 2 * kDrainAt + 3 * (kEncodeSlice + 1);
+
+  std::optional<SpliceError> Splice(OutputSpool& spool);
+  std::optional<SpliceError> Hold(std::string_view bytes, OutputSpool& spool);
+  std::optional<SpliceError> Drain(OutputSpool& spool);
+
+  Encoding encoding_;
+  StreamingConverter converter_;
+  std::u16string units_;                   // the kana and placeholders handed over since the last flush,
+  std::size_t used_ = 0;                   // in its first used_ code units
+  std::vector<std::string_view> copies_;   // the bytes of each placeholder, in order
+  std::u16string converted_;
+  std::unique_ptr<char[]> bytes_;          // output on its way to the spool,
+  std::size_t filled_ = 0;                 // in its first filled_ bytes
+};
+
+}  // namespace yamikaze::cli

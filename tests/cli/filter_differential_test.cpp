@@ -1,0 +1,230 @@
+// The filter walks bytes and decodes only the kana; converting the whole
+// decoded text at once must give the same bytes, and bad input the same
+// message at the same offset, whatever the input and however it is cut into
+// read blocks. Generated inputs, a new seed each run (printed; set
+// YAMIKAZE_DIFFERENTIAL_SEED to repeat one); a failure prints the shrunk input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../engine/kana_text_generator.h"
+#include "byte_codec.h"
+#include "filter.h"
+#include "yamikaze/engine.h"
+
+namespace yamikaze::cli {
+namespace {
+
+constexpr int kGeneratedInputs = 3000;
+
+std::uint64_t Seed() {
+  const char* fixed = std::getenv("YAMIKAZE_DIFFERENTIAL_SEED");
+  const std::uint64_t seed = fixed != nullptr ? std::strtoull(fixed, nullptr, 0) : std::random_device{}();
+  std::printf("filter differential seed: %llu\n", static_cast<unsigned long long>(seed));
+  return seed;
+}
+
+std::string ReadAll(std::FILE* file) {
+  std::rewind(file);
+  std::string bytes;
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
+  return bytes;
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+  bool operator==(const Outcome&) const = default;
+};
+
+// The filter as the program runs it, on `input` as standard input, `readBlock` bytes at a time.
+Outcome Filtered(const std::string& input, Encoding encoding, std::size_t readBlock) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::rewind(in);
+  FilterOptions options;
+  options.encoding = encoding;
+  const int status = RunFilter(options, in, out, err, readBlock);
+  Outcome outcome{status, ReadAll(out), ReadAll(err)};
+  for (std::FILE* file : {in, out, err}) std::fclose(file);
+  return outcome;
+}
+
+// The whole input decoded, converted at once and encoded.
+Outcome WholeText(const std::string& input, Encoding encoding) {
+  const char* label = encoding == Encoding::Utf8 ? "UTF-8" : "code page 932";
+  std::u16string text;
+  if (const auto bad = Decoder(encoding).Decode(input, true, text))
+    return {1, "", "yamikaze-convert: standard input: byte " + std::to_string(bad->byteOffset) + " is not valid " +
+                       label + "\n"};
+  std::string bytes;
+  if (const auto bad = Encoder(encoding).Encode(Convert(text), true, bytes)) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(bad->character));
+    return {1, "", std::string("yamikaze-convert: ") + name + " cannot be written in " + label + "\n"};
+  }
+  return {0, bytes, ""};
+}
+
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (const unsigned char c : bytes) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, c >= 0x20 && c < 0x7F && c != '\\' ? "%c" : "\\x%02X", c);
+    out += hex;
+  }
+  return out;
+}
+
+// Removes ever smaller stretches of bytes while the input still fails.
+std::string Shrunk(std::string input, const std::function<bool(const std::string&)>& fails) {
+  for (std::size_t stretch = input.size() / 2; stretch >= 1; stretch /= 2) {
+    for (std::size_t at = 0; at + stretch <= input.size();) {
+      std::string candidate = input.substr(0, at) + input.substr(at + stretch);
+      if (fails(candidate)) {
+        input = std::move(candidate);
+      } else {
+        at += stretch;
+      }
+    }
+  }
+  return input;
+}
+
+// Bytes that stand where the encoding's rules are easiest to get wrong.
+constexpr const char* kUtf8Oddities[] = {
+    "\xEF\xBB\xBF",                   // byte-order mark
+    "\r", "\n", "\r\n", "\n\r",       // line ends of every kind
+    "",                               // NUL: see Oddity
+    "\xE3\x81\x80", "\xE3\x84\x80",   // U+3040 and U+3100, next to the kana blocks
+    "\xEF\xBD\xA0", "\xEF\xBE\xA0",   // U+FF60 and U+FFA0
+    "\xC3\xA9", "\xF0\x9F\x98\x80",   // two and four bytes
+    "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF",
+};
+constexpr const char* kUtf8Invalid[] = {
+    "\x80", "\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF0\x8F\xBF\xBF",
+    "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFE", "\xFF", "\xE3\x81", "\xE3", "\xF0\x9F\x98", "\xC3",
+};
+
+class InputGenerator {
+ public:
+  explicit InputGenerator(std::uint64_t seed) : text_(seed) {}
+
+  // Generated text in UTF-8 (lone surrogates become 'x'), with oddities mixed
+  // in and, now and then, one invalid sequence. Some inputs are long: many
+  // runs, kana-free stretches longer than any block.
+  std::string Utf8() {
+    std::string bytes;
+    if (Below(6) == 0) bytes += kUtf8Oddities[0];
+    const std::size_t pieces = Below(10) == 0 ? 200 : 1 + Below(8);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      if (Below(4) == 0) bytes += Oddity();
+      bytes += Utf8Of(text_.Text(6));
+      if (Below(20) == 0) bytes += std::string(Below(3000), 'a');
+    }
+    if (Below(4) == 0) bytes.insert(Below(bytes.size() + 1), kUtf8Invalid[Below(std::size(kUtf8Invalid))]);
+    return bytes;
+  }
+
+  // Generated text in code page 932: what the code page cannot hold is left
+  // out, the duplicate codes of a few characters are mixed in, and now and
+  // then a byte that makes no character.
+  std::string Cp932() {
+    std::string bytes;
+    const std::size_t pieces = Below(10) == 0 ? 200 : 1 + Below(8);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      for (const char16_t c : text_.Text(6)) AppendCp932(c, bytes);
+      if (Below(5) == 0) bytes += kCp932Duplicates[Below(std::size(kCp932Duplicates))];
+      if (Below(5) == 0) bytes += kCp932WindowsBytes[Below(std::size(kCp932WindowsBytes))];
+    }
+    if (Below(4) == 0) bytes.insert(Below(bytes.size() + 1), kCp932Invalid[Below(std::size(kCp932Invalid))]);
+    return bytes;
+  }
+
+  std::size_t ReadBlock() {
+    constexpr std::size_t kBlocks[] = {1, 2, 3, 4, 5, 7, 16, 64, 4096, kReadBlock};
+    return Below(3) == 0 ? 1 + Below(300) : kBlocks[Below(std::size(kBlocks))];
+  }
+
+  std::size_t Below(std::size_t bound) { return text_.Below(bound); }
+
+ private:
+  static constexpr const char* kCp932Duplicates[] = {"\xED\x40", "\xEE\xEF", "\x87\x90", "\xFA\x54", "\xEE\xF9", "\x87\x54"};
+  static constexpr const char* kCp932WindowsBytes[] = {"\x80", "\xA0", "\xFD", "\xFE", "\xFF"};
+  static constexpr const char* kCp932Invalid[] = {"\x85\x40", "\x81", "\x82\x0A", "\xEF\x40", "\x81\x7F"};
+
+  std::string Oddity() {
+    const std::size_t i = Below(std::size(kUtf8Oddities));
+    return i == 5 ? std::string(1, '\0') : std::string(kUtf8Oddities[i]);
+  }
+
+  static std::string Utf8Of(std::u16string text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool high = text[i] >= 0xD800 && text[i] < 0xDC00, low = text[i] >= 0xDC00 && text[i] < 0xE000;
+      if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        ++i;
+      } else if (high || low) {
+        text[i] = u'x';
+      }
+    }
+    std::string bytes;
+    Encoder(Encoding::Utf8).Encode(text, true, bytes);
+    return bytes;
+  }
+
+  testing::KanaTextGenerator text_;
+};
+
+void ExpectFilterEqualsWholeText(Encoding encoding, const std::function<std::string(InputGenerator&)>& generate) {
+  InputGenerator generator(Seed());
+  int failures = 0, refused = 0;
+  for (int i = 0; i < kGeneratedInputs && failures < 3; ++i) {
+    const std::string input = generate(generator);
+    const std::size_t block = generator.ReadBlock();
+    const auto fails = [&](const std::string& bytes) { return !(Filtered(bytes, encoding, block) == WholeText(bytes, encoding)); };
+    refused += WholeText(input, encoding).status != 0;
+    if (!fails(input)) continue;
+    ++failures;
+    const std::string minimal = Shrunk(input, fails);
+    const Outcome filtered = Filtered(minimal, encoding, block), whole = WholeText(minimal, encoding);
+    ADD_FAILURE() << "blocks of " << block << ", minimal input \"" << Escaped(minimal) << "\"\n  filter: " << filtered.status
+                  << " \"" << Escaped(filtered.out) << "\" " << filtered.err << "\n  whole:  " << whole.status << " \""
+                  << Escaped(whole.out) << "\" " << whole.err;
+  }
+  EXPECT_GT(refused, kGeneratedInputs / 10);  // bad input is generated often enough
+}
+
+TEST(FilterDifferential, Utf8EqualsConvertingTheWholeText) {
+  ExpectFilterEqualsWholeText(Encoding::Utf8, [](InputGenerator& g) { return g.Utf8(); });
+}
+
+TEST(FilterDifferential, Cp932EqualsConvertingTheWholeText) {
+  ExpectFilterEqualsWholeText(Encoding::Cp932, [](InputGenerator& g) { return g.Cp932(); });
+}
+
+// Every invalid sequence, and every kana, at every place against a block edge.
+TEST(FilterDifferential, BlockEdgesThroughEveryCharacter) {
+  std::vector<std::string> middles(std::begin(kUtf8Invalid), std::end(kUtf8Invalid));
+  for (const char* kana : {"\xE3\x81\x81", "\xE3\x83\xBF", "\xEF\xBD\xA1", "\xEF\xBE\x9F", "\xE3\x83\xBC"})
+    middles.emplace_back(kana);
+  for (const std::string& middle : middles) {
+    for (std::size_t prefix = 0; prefix < 6; ++prefix) {
+      const std::string input = std::string(prefix, 'a') + "\xE3\x82\x88" + middle + "\xE3\x82\x8D\n";
+      for (std::size_t block = 1; block <= 8; ++block)
+        EXPECT_EQ(Filtered(input, Encoding::Utf8, block), WholeText(input, Encoding::Utf8))
+            << "\"" << Escaped(input) << "\" in blocks of " << block;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace yamikaze::cli
