@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "../engine/kana_walk.h"
-#include "../engine/output_buffer.h"
-#include "../tests/engine/kana_text_generator.h"
+#include "block_path.h"
+#include "kana_walk.h"
+#include "output_buffer.h"
+#include "kana_text_generator.h"
 #include "byte_codec.h"
 #include "yamikaze/engine.h"
+#include "yamikaze/reference.h"
 
 namespace {
 
@@ -83,9 +85,11 @@ std::u16string SplitAndCopy(std::u16string_view text) {
   std::u16string out;
   {
     yamikaze::fast::OutputBuffer buffer(out);
-    yamikaze::fast::WalkKanaRuns(text, 0, buffer, [] {}, [&](std::size_t runStart, std::size_t runEnd) {
-      buffer.Append(text.data() + runStart, runEnd - runStart);
-      return true;
+    yamikaze::fast::WithCurrentBlockPath([&](auto blocks) {
+      yamikaze::fast::WalkKanaRuns(blocks, text, 0, buffer, [] {}, [&](std::size_t runStart, std::size_t runEnd) {
+        buffer.Append(text.data() + runStart, runEnd - runStart);
+        return true;
+      });
     });
   }
   return out;

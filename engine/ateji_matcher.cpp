@@ -36,6 +36,15 @@ constexpr std::size_t CountStartingPairs() {
   }
   return count;
 }
+// Every single-kana row is replaced by one code unit, so the kana that no
+// longer reading takes are replaced unit for unit.
+constexpr bool SinglesAreOneUnit() {
+  for (const AtejiRow& row : kAtejiDictionary)
+    if (row.reading.size() == 1 && row.replacement.size() != 1) return false;
+  return true;
+}
+static_assert(SinglesAreOneUnit());
+
 // Slot 0 means no reading starts so; the pair table is read at every
 // position, so its slots are bytes, to keep it small in the cache.
 constexpr std::size_t kPairSlots = CountStartingPairs() + 1;
@@ -45,9 +54,7 @@ static_assert(kPairSlots <= 256);
 
 // Lookup tables derived once from the dictionary.
 struct DictionaryIndex {
-  std::array<std::u16string_view, kLetters> single{};  // single-kana row per letter
-  std::array<char16_t, kLetters> singleUnit{};  // the same where it is one code unit; else the letter
-  bool singlesAreOneUnit = true;
+  std::array<char16_t, kLetters> singleUnit{};  // the single-kana row's replacement, or the letter itself
   std::array<std::uint8_t, kLetters * kLetters> pairSlot{};  // 0: no reading starts so
   std::array<PairEntry, kPairSlots> pairs{};
   std::size_t pairCount = 1;
@@ -61,7 +68,7 @@ struct DictionaryIndex {
       const std::size_t written = kAtejiDictionary[row].replacement.size();
       maxGrowth = std::max(maxGrowth, (written + reading.size() - 1) / reading.size());
       if (reading.size() == 1) {
-        single[LetterIndex(reading[0])] = kAtejiDictionary[row].replacement;
+        singleUnit[LetterIndex(reading[0])] = kAtejiDictionary[row].replacement[0];
         continue;
       }
       const std::size_t pair = LetterIndex(reading[0]) * kLetters + LetterIndex(reading[1]);
@@ -72,10 +79,8 @@ struct DictionaryIndex {
         longerByPair[pair].push_back(row);
       }
     }
-    for (std::size_t letter = 0; letter < kLetters; ++letter) {
-      singlesAreOneUnit = singlesAreOneUnit && single[letter].size() <= 1;
-      singleUnit[letter] = single[letter].size() == 1 ? single[letter][0] : static_cast<char16_t>(kFirstLetter + letter);
-    }
+    for (std::size_t letter = 0; letter < kLetters; ++letter)
+      if (singleUnit[letter] == 0) singleUnit[letter] = static_cast<char16_t>(kFirstLetter + letter);
     for (std::size_t pair = 0; pair < longerByPair.size(); ++pair) {
       if (pairSlot[pair] == 0) continue;
       PairEntry& entry = pairs[pairSlot[pair]];
@@ -93,18 +98,18 @@ const DictionaryIndex& Index() {
   return index;
 }
 
+}  // namespace
+
 // Clusters are a few occurrences: an insertion sort, stable and without the
 // buffer that std::stable_sort allocates.
-void SortByRowKeepingOrder(std::vector<AtejiMatcher::Occurrence>& occurrences) {
+void AtejiMatcher::SortByRowKeepingOrder(std::vector<Occurrence>& occurrences) {
   for (std::size_t i = 1; i < occurrences.size(); ++i) {
-    const AtejiMatcher::Occurrence moving = occurrences[i];
+    const Occurrence moving = occurrences[i];
     std::size_t to = i;
     for (; to > 0 && occurrences[to - 1].row > moving.row; --to) occurrences[to] = occurrences[to - 1];
     occurrences[to] = moving;
   }
 }
-
-}  // namespace
 
 AtejiMatcher::AtejiMatcher() : index_(&Index()) {}
 
@@ -187,20 +192,9 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
 void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to) {
   const DictionaryIndex& index = *index_;
   char16_t* write = write_;
-  if (index.singlesAreOneUnit) {  // as in our dictionary: a unit for a unit
-    for (std::size_t at = from; at < to; ++at) {
-      const char16_t c = text[at];
-      *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
-    }
-  } else {
-    for (std::size_t at = from; at < to; ++at) {
-      const char16_t c = text[at];
-      if (IsLetter(c) && index.single[LetterIndex(c)].size() > 1) {
-        write = std::copy(index.single[LetterIndex(c)].begin(), index.single[LetterIndex(c)].end(), write);
-      } else {
-        *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
-      }
-    }
+  for (std::size_t at = from; at < to; ++at) {
+    const char16_t c = text[at];
+    *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
   }
   write_ = write;
 }

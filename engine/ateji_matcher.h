@@ -29,15 +29,14 @@ class AtejiMatcher {
   // Code units the dictionary writes for one it reads, at most.
   std::size_t MaxGrowth() const;
 
- public:
+ private:
   struct Occurrence {
     std::size_t start;
     std::uint16_t row;
     std::uint16_t length;
   };
 
- private:
-
+  static void SortByRowKeepingOrder(std::vector<Occurrence>& occurrences);
   void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
   void ResolveCluster(std::u16string_view text);
   void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to);

@@ -56,9 +56,6 @@ class RunConverter {
     ConvertOther(std::u16string_view(run, length), out);
   }
 
-  // Appends the conversion of `run`, a maximal run of kana-block code units.
-  void Convert(std::u16string_view run, OutputBuffer& out) { Convert(run.data(), run.size(), false, out); }
-
  private:
   // Runs of one code unit are a third of the runs of prose (の, は, を...): their
   // conversions, for each leading long-vowel decision, are worked out once.

@@ -1,5 +1,6 @@
 #include "text_converter.h"
 
+#include "block_path.h"
 #include "kana_walk.h"
 
 namespace yamikaze::fast {
@@ -50,7 +51,7 @@ void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool
     ConvertRun(text, runStart, runEnd, out);
     return true;
   };
-  WalkKanaRuns(text, from, out, startTextWithoutKana, convertRun);
+  WithCurrentBlockPath([&](auto blocks) { WalkKanaRuns(blocks, text, from, out, startTextWithoutKana, convertRun); });
 }
 
 void TextConverter::StartText(bool dropLongVowels) {
