@@ -45,6 +45,19 @@ constexpr bool SinglesAreOneUnit() {
 }
 static_assert(SinglesAreOneUnit());
 
+// Per letter, the most code units that a reading starting with it adds to the
+// text: its replacement's length less its own, where that is more. Only a few
+// rows replace a reading by a longer text (デス by "death").
+constexpr auto kGrowthFrom = [] {
+  std::array<std::uint8_t, kLetters> growth{};
+  for (const AtejiRow& row : kAtejiDictionary) {
+    if (row.replacement.size() <= row.reading.size()) continue;
+    std::uint8_t& most = growth[LetterIndex(row.reading[0])];
+    most = std::max(most, static_cast<std::uint8_t>(row.replacement.size() - row.reading.size()));
+  }
+  return growth;
+}();
+
 // Slot 0 means no reading starts so; the pair table is read at every
 // position, so its slots are bytes, to keep it small in the cache.
 constexpr std::size_t kPairSlots = CountStartingPairs() + 1;
@@ -59,14 +72,11 @@ struct DictionaryIndex {
   std::array<PairEntry, kPairSlots> pairs{};
   std::size_t pairCount = 1;
   std::vector<std::uint16_t> longerRows;
-  std::size_t maxGrowth = 1;  // code units written per code unit read, at most
 
   DictionaryIndex() {
     std::vector<std::vector<std::uint16_t>> longerByPair(kLetters * kLetters);
     for (std::uint16_t row = 0; row < kAtejiDictionary.size(); ++row) {
       const std::u16string_view reading = kAtejiDictionary[row].reading;
-      const std::size_t written = kAtejiDictionary[row].replacement.size();
-      maxGrowth = std::max(maxGrowth, (written + reading.size() - 1) / reading.size());
       if (reading.size() == 1) {
         singleUnit[LetterIndex(reading[0])] = kAtejiDictionary[row].replacement[0];
         continue;
@@ -113,11 +123,15 @@ void AtejiMatcher::SortByRowKeepingOrder(std::vector<Occurrence>& occurrences) {
 
 AtejiMatcher::AtejiMatcher() : index_(&Index()) {}
 
-std::size_t AtejiMatcher::MaxGrowth() const { return index_->maxGrowth; }
+std::size_t AtejiMatcher::GrowthBound(std::u16string_view text) {
+  std::size_t growth = 0;
+  for (char16_t c : text) growth += IsLetter(c) ? kGrowthFrom[LetterIndex(c)] : 0;
+  return growth;
+}
 
 void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
   const std::size_t outStart = out.size();
-  out.resize(outStart + text.size() * MaxGrowth());
+  out.resize(outStart + text.size() + GrowthBound(text));
   out.resize(outStart + Apply(text, out.data() + outStart));
 }
 

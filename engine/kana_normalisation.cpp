@@ -202,6 +202,12 @@ std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t*
   return writer.Written();
 }
 
+std::size_t BetsukanaGrowth(std::u16string_view source) {
+  std::size_t wo = 0;
+  for (char16_t c : source) wo += c == u'ヲ' || c == u'を' || c == u'ｦ';
+  return wo;
+}
+
 bool BetsukanaChanges(std::u16string_view source) {
   bool touched = false;
   for (char16_t c : source) touched |= BetsukanaTouches(c);
