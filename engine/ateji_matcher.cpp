@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ateji_dictionary.h"
+#include "count_units.h"
 
 namespace yamikaze::fast {
 namespace {
@@ -45,17 +46,37 @@ constexpr bool SinglesAreOneUnit() {
 }
 static_assert(SinglesAreOneUnit());
 
-// Per letter, the most code units that a reading starting with it adds to the
-// text: its replacement's length less its own, where that is more. Only a few
-// rows replace a reading by a longer text (デス by "death").
-constexpr auto kGrowthFrom = [] {
-  std::array<std::uint8_t, kLetters> growth{};
+// The letters that start a reading whose replacement is longer than itself,
+// each with the most units such a reading adds: only a few rows grow the text
+// (デス, replaced by "death").
+struct Growth {
+  char16_t letter;
+  std::size_t units;
+};
+constexpr std::size_t CountGrowingLetters() {
+  std::array<bool, kLetters> growing{};
+  for (const AtejiRow& row : kAtejiDictionary)
+    if (row.replacement.size() > row.reading.size()) growing[LetterIndex(row.reading[0])] = true;
+  std::size_t count = 0;
+  for (bool g : growing) count += g ? 1 : 0;
+  return count;
+}
+constexpr auto kGrowingLetters = [] {
+  std::array<Growth, CountGrowingLetters()> letters{};
+  std::size_t count = 0;
   for (const AtejiRow& row : kAtejiDictionary) {
     if (row.replacement.size() <= row.reading.size()) continue;
-    std::uint8_t& most = growth[LetterIndex(row.reading[0])];
-    most = std::max(most, static_cast<std::uint8_t>(row.replacement.size() - row.reading.size()));
+    std::size_t at = 0;
+    while (at < count && letters[at].letter != row.reading[0]) ++at;
+    if (at == count) letters[count++] = {row.reading[0], 0};
+    letters[at].units = std::max(letters[at].units, row.replacement.size() - row.reading.size());
   }
-  return growth;
+  return letters;
+}();
+constexpr std::size_t kMostGrowth = [] {
+  std::size_t most = 0;
+  for (const Growth& letter : kGrowingLetters) most = std::max(most, letter.units);
+  return most;
 }();
 
 // Slot 0 means no reading starts so; the pair table is read at every
@@ -124,8 +145,12 @@ void AtejiMatcher::SortByRowKeepingOrder(std::vector<Occurrence>& occurrences) {
 AtejiMatcher::AtejiMatcher() : index_(&Index()) {}
 
 std::size_t AtejiMatcher::GrowthBound(std::u16string_view text) {
+  // A short text: no reading adds more than kMostGrowth units, and no more
+  // readings start in it than it has units.
+  constexpr std::size_t kCountAbove = 32;
+  if (text.size() <= kCountAbove) return kMostGrowth * text.size();
   std::size_t growth = 0;
-  for (char16_t c : text) growth += IsLetter(c) ? kGrowthFrom[LetterIndex(c)] : 0;
+  for (const Growth& letter : kGrowingLetters) growth += letter.units * CountOf(text, letter.letter);
   return growth;
 }
 

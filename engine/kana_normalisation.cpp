@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "count_units.h"
 #include "kana_lists.h"
 
 namespace yamikaze::fast {
@@ -203,9 +204,7 @@ std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t*
 }
 
 std::size_t BetsukanaGrowth(std::u16string_view source) {
-  std::size_t wo = 0;
-  for (char16_t c : source) wo += c == u'ヲ' || c == u'を' || c == u'ｦ';
-  return wo;
+  return CountOf(source, u'ヲ');
 }
 
 bool BetsukanaChanges(std::u16string_view source) {

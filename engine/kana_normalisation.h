@@ -30,8 +30,7 @@ bool LeadsWithLongVowel(std::u16string_view source);
 // `out` may overlap `source` where it starts BetsukanaGrowth(source) or more
 // units before it: no unit is overwritten before it has been read.
 std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t* out);
-// How many code units Betsukana may add to `source`, or to what Zenkanaka
-// makes of it: one for each ヲ (or を, ｦ, which Zenkanaka makes ヲ).
+// How many code units Betsukana adds to `source`: one for each ヲ.
 std::size_t BetsukanaGrowth(std::u16string_view source);
 
 inline void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& out) {

@@ -26,7 +26,7 @@ std::uint64_t KanaMask64(const char16_t* units) {
 
 // Copies text[from, to) of `units` (readable up to `size`) to `out`.
 template <typename Blocks>
-void CopyBetweenRuns(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
+[[gnu::always_inline]] inline void CopyBetweenRuns(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                             OutputBuffer& out) {
   if (to - from <= kWindow && from + kWindow <= size) {
     Blocks::StoreWindow(out.Room(kWindow), units + from);

@@ -108,23 +108,27 @@ bool HoldsKatakana(std::u16string_view text) {
 
 // Writes the conversion of `run` at out.Room(), without taking it into the
 // output, and returns it there. Each stage writes over the one before, from
-// the start of the room: the text is put as far in as the stage may make it
-// grow, so that no unit is overwritten before it is read.
+// the start of the room: where a stage may make the text grow, the text is
+// first moved as far in as it may grow, so that no unit is overwritten before
+// it is read.
 std::u16string_view RunConverter::ConvertUncached(std::u16string_view run, OutputBuffer& out) {
-  const std::size_t woGrowth = BetsukanaGrowth(run);
-  char16_t* room = out.Room(woGrowth + run.size());
-  char16_t* const normalised = room + woGrowth;
+  char16_t* room = out.Room(run.size());
   std::size_t length = run.size();
-  const PlainFold fold = FoldPlainRun(run, normalised);
+  const PlainFold fold = FoldPlainRun(run, room);
   bool betsukanaChanges = fold == PlainFold::kZenkanakaOnly;
   if (fold == PlainFold::kNeither) {
     // A half-width mark: Zenkanaka looks at the unit before each one.
-    length = Zenkanaka(run, normalised);
-    betsukanaChanges = BetsukanaChanges({normalised, length});
+    length = Zenkanaka(run, room);
+    betsukanaChanges = BetsukanaChanges({room, length});
   }
-  std::size_t at = woGrowth;
+  std::size_t at = 0;  // where the text is in the room
   if (betsukanaChanges) {
-    length = Betsukana({normalised, length}, dropLongVowels_, room);
+    at = BetsukanaGrowth({room, length});
+    if (at != 0) {
+      room = out.Room(at + length);
+      std::memmove(room + at, room, length * sizeof(char16_t));
+    }
+    length = Betsukana({room + at, length}, dropLongVowels_, room);
     at = 0;
   }
   length = ApplyDictionary(at, length, out);
