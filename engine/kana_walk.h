@@ -36,6 +36,17 @@ template <typename Blocks>
   }
 }
 
+// FindRunEnd a window at a time, for the runs that go on past a block.
+template <typename Blocks>
+std::size_t FindRunEndByWindows(std::u16string_view text, std::size_t from) {
+  std::size_t at = from;
+  for (; at + kWindow <= text.size(); at += kWindow) {
+    const std::uint32_t notKana = ~Blocks::KanaMask(text.data() + at) & 0xFFFFu;
+    if (notKana != 0) return at + static_cast<std::size_t>(std::countr_zero(notKana));
+  }
+  return FindRunEnd(text, at);
+}
+
 // Walks text[from..] into `out`. Calls beforeCopy() before copying any text
 // between runs, and convertRun(runStart, runEnd) for each maximal kana run,
 // which writes the run's conversion to `out` and returns false to end the
@@ -77,7 +88,7 @@ void WalkKanaRuns(Blocks, std::u16string_view text, std::size_t from, OutputBuff
       const std::size_t runStart = at + before;
       const std::uint64_t notKana = ~mask >> (offset + before);  // offset + before < kBlock
       const std::size_t runEnd = notKana != 0 ? runStart + static_cast<std::size_t>(std::countr_zero(notKana))
-                                              : FindRunEnd(text, block + kBlock);
+                                              : FindRunEndByWindows<Blocks>(text, block + kBlock);
       if (!convertRun(runStart, runEnd)) return;
       at = runEnd;
       if (runEnd >= block + kBlock) break;
@@ -105,7 +116,7 @@ void WalkKanaRuns(Blocks, std::u16string_view text, std::size_t from, OutputBuff
       runStart = at + before;
       const std::uint32_t notKanaAfter = (~mask & 0xFFFFu) >> before;
       runEnd = notKanaAfter != 0 ? runStart + static_cast<std::size_t>(std::countr_zero(notKanaAfter))
-                                 : FindRunEnd(text, at + kWindow);
+                                 : FindRunEndByWindows<Blocks>(text, at + kWindow);
     } else {
       runStart = at;
       while (runStart < size && !IsKanaBlock(units[runStart])) ++runStart;
