@@ -82,9 +82,10 @@ class KanaTextGenerator {
   std::u16string KanaWord() {
     std::u16string word;
     for (std::size_t pieces = 1 + Below(3); pieces > 0; --pieces) {
-      switch (Below(4)) {
+      switch (Below(5)) {
         case 0: Piece(word); break;
         case 1: word.push_back(InRange(0x3041, 0x3093)); break;
+        case 2: word.append(2 + Below(4), OneOf(u"ヲをｦ")); break;  // converts to twice its length
         default: Reading(word); break;
       }
     }
