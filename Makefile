@@ -41,7 +41,8 @@ fuzz-run: fuzz
 	  -dict=tests/fuzz/kana.dict build-fuzz/corpus
 
 # Benchmarks of the engine (fast, reference, plain copy) on prose taken from
-# manpages-ja, the filter's peak memory on 100 MB, and the window's convert,
+# manpages-ja, the engine's peak memory on one run of 66.7 M kana, the
+# filter's peak memory on 100 MB, and the window's convert,
 # open and save as on 10 MB texts. Build dir build-bench.
 bench:
 	packaging/install-build-deps packaging/build-deps.txt packaging/bench-deps.txt
@@ -49,6 +50,7 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	bench/make_prose.sh build-bench/prose.txt
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
+	build-bench/bin/engine_memory
 	bench/filter_memory.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
 	QT_QPA_PLATFORM=offscreen build-bench/bin/convert_bench 10
 	QT_QPA_PLATFORM=offscreen build-bench/bin/files_bench

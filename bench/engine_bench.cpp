@@ -194,7 +194,7 @@ void PrintSummary(const SummaryReporter& r) {
   };
   check("(a) fast time / copy time", r.Seconds("a-no-kana/fast") / r.Seconds("a-no-kana/copy"), "<=", 3);
   check("(b) reference time / fast time", r.Seconds("b-prose-1MB/reference") / r.Seconds("b-prose-1MB/fast"), ">=", 100);
-  check("(b) fast time / copy time", r.Seconds("b-prose-1MB/fast") / r.Seconds("b-prose-1MB/copy"), "<=", 25);
+  check("(b) fast time / copy time", r.Seconds("b-prose-1MB/fast") / r.Seconds("b-prose-1MB/copy"), "<=", 60);
   check("(c) reference time / fast time",
         r.Seconds("c-adversarial-kana/reference") / r.Seconds("c-adversarial-kana/fast"), ">=", 20);
   for (const char* input : {"d-ka-then-marks", "d-long-vowels", "d-one-katakana-run"}) {

@@ -171,7 +171,11 @@ std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
     if (at >= clusterEnd_ && !cluster_.empty()) ResolveCluster(text);
     const char16_t first = text[at];
     const char16_t second = text[at + 1];
-    if (!IsLetter(first) || !IsLetter(second)) continue;
+    if (!IsLetter(second)) {
+      ++at;  // no reading starts at `at` nor at the unit after it
+      continue;
+    }
+    if (!IsLetter(first)) continue;
     const std::uint8_t slot = index.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
     if (slot == 0) continue;
     const PairEntry& entry = index.pairs[slot];
