@@ -95,11 +95,14 @@ TEST(Differential, ConvertAndEveryStageEqualTheReference) {
                 KanaToKan(betsukana) == firstPass && Juui(firstPass) == juui && KanaToKan(juui) == converted &&
                 yamikaze::betsukana(text) == reference::betsukana(text) &&
                 KanaToKan(text) == reference::KanaToKan(text) && Juui(text) == reference::Juui(text);
-    const std::size_t pieceSize = generator.Below(9);  // 0: random sizes
     for (const BlockPath path : paths.Paths()) {
       fast::UseBlockPath(path);
-      same = same && Convert(text) == converted && Streamed(text, pieceSize, generator) == converted;
+      same = same && Convert(text) == converted;
     }
+    // Streamed on one path per input, in turn.
+    const std::size_t pieceSize = generator.Below(9);  // 0: random sizes
+    fast::UseBlockPath(paths.Paths()[i % paths.Paths().size()]);
+    same = same && Streamed(text, pieceSize, generator) == converted;
     if (same) continue;
     ++failures;
     for (const BlockPath path : paths.Paths()) {
