@@ -129,6 +129,15 @@ const DictionaryIndex& Index() {
   return index;
 }
 
+// Whether `reading`, whose first two letters stand at `at`, stands there
+// whole. Readings are a few units: compared here rather than by memcmp.
+bool ContinuesWith(std::u16string_view text, std::size_t at, std::u16string_view reading) {
+  if (reading.size() > text.size() - at) return false;
+  for (std::size_t i = 2; i < reading.size(); ++i)
+    if (text[at + i] != reading[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 // Clusters are a few occurrences: an insertion sort, stable and without the
@@ -184,7 +193,7 @@ std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
     for (std::uint16_t k = entry.longerBegin; k < entry.longerEnd; ++k) {
       const std::uint16_t row = index.longerRows[k];
       const std::u16string_view reading = kAtejiDictionary[row].reading;
-      if (text.substr(at, reading.size()) == reading)
+      if (ContinuesWith(text, at, reading))
         AddOccurrence(start, row, static_cast<std::uint16_t>(reading.size()));
     }
   }
@@ -223,7 +232,7 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
   for (const Occurrence& occurrence : taken_) {
     AppendSingles(text, at, occurrence.start);
     const std::u16string_view replacement = kAtejiDictionary[occurrence.row].replacement;
-    write_ = std::copy(replacement.begin(), replacement.end(), write_);
+    for (char16_t c : replacement) *write_++ = c;  // a few units: no call to memmove
     at = occurrence.start + occurrence.length;
   }
   AppendSingles(text, at, clusterEnd_);
