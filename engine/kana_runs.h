@@ -72,7 +72,7 @@ struct ScalarBlocks {
 
 #if defined(__SSE2__)
 // Eight lanes at a time, on every x86-64 processor.
-struct Sse2Blocks {
+class Sse2Blocks {
   // All ones in the lanes of `v` that hold a kana-block code unit. An unsigned
   // range test done as a signed compare: x - first - 0x8000 < count - 0x8000.
   static __m128i KanaLanes(__m128i v) {
@@ -84,6 +84,7 @@ struct Sse2Blocks {
                         inRange(static_cast<short>(0xFF61 - 0x10000), 0xFF9F - 0xFF61 + 1));
   }
 
+ public:
   static std::uint32_t KanaMask(const char16_t* units) {
     const __m128i low = KanaLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units)));
     const __m128i high = KanaLanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 8)));

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ateji_matcher.h"
 #include "output_buffer.h"
