@@ -136,6 +136,12 @@ const char* PathThatDiffers(std::u16string_view text, const std::u16string& expe
   return nullptr;
 }
 
+std::u16string Repeated(std::u16string_view piece, std::size_t times) {
+  std::u16string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 // Long inputs where the reference's passes interact over a distance: marks
 // that merge or not one after another, long runs of ー, one long kana run.
 TEST(Differential, LongInputsEqualTheReference) {
@@ -146,6 +152,11 @@ TEST(Differential, LongInputsEqualTheReference) {
       std::u16string(5000, u'ー'),
       u"カ" + std::u16string(5001, u'ー'),
       u"ン" + std::u16string(5001, u'ー') + u"ア",
+      // Runs that the stages make longer, converted where they stand in the
+      // output: ヲ doubles in betsukana, デス grows to "death" in the dictionary.
+      Repeated(u"ヲ", 8000),
+      Repeated(u"デス", 5000),
+      Repeated(u"でスをヲデｽﾃﾞｽｦー", 1500),
       generator.TextOfSize(20'000),
       generator.TextOfSize(20'000),
   };
