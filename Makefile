@@ -82,7 +82,8 @@ fuzz-run: fuzz
 	  -dict=tests/fuzz/kana.dict build-fuzz/corpus
 
 # Benchmarks of the engine (fast, reference, plain copy) on prose taken from
-# manpages-ja, the filter against iconv and its peak memory, and the window's convert,
+# manpages-ja, the engine's peak memory on one run of 66.7 M kana, the
+# filter against iconv and its peak memory, and the window's convert,
 # open and save as on 10 MB texts. Build dir build-bench.
 bench:
 	$(INSTALL_DEPS) packaging/bench-deps.txt
@@ -91,6 +92,7 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	bench/make_prose.sh build-bench/prose.txt
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
+	build-bench/bin/engine_memory
 	bench/filter_speed.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
 	QT_QPA_PLATFORM=offscreen build-bench/bin/convert_bench 10
 	QT_QPA_PLATFORM=offscreen build-bench/bin/files_bench

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ateji_dictionary.h"
+#include "count_units.h"
 
 namespace yamikaze::fast {
 namespace {
@@ -36,6 +37,48 @@ constexpr std::size_t CountStartingPairs() {
   }
   return count;
 }
+// Every single-kana row is replaced by one code unit, so the kana that no
+// longer reading takes are replaced unit for unit.
+constexpr bool SinglesAreOneUnit() {
+  for (const AtejiRow& row : kAtejiDictionary)
+    if (row.reading.size() == 1 && row.replacement.size() != 1) return false;
+  return true;
+}
+static_assert(SinglesAreOneUnit());
+
+// The letters that start a reading whose replacement is longer than itself,
+// each with the most units such a reading adds: only a few rows grow the text
+// (デス, replaced by "death").
+struct Growth {
+  char16_t letter;
+  std::size_t units;
+};
+constexpr std::size_t CountGrowingLetters() {
+  std::array<bool, kLetters> growing{};
+  for (const AtejiRow& row : kAtejiDictionary)
+    if (row.replacement.size() > row.reading.size()) growing[LetterIndex(row.reading[0])] = true;
+  std::size_t count = 0;
+  for (bool g : growing) count += g ? 1 : 0;
+  return count;
+}
+constexpr auto kGrowingLetters = [] {
+  std::array<Growth, CountGrowingLetters()> letters{};
+  std::size_t count = 0;
+  for (const AtejiRow& row : kAtejiDictionary) {
+    if (row.replacement.size() <= row.reading.size()) continue;
+    std::size_t at = 0;
+    while (at < count && letters[at].letter != row.reading[0]) ++at;
+    if (at == count) letters[count++] = {row.reading[0], 0};
+    letters[at].units = std::max(letters[at].units, row.replacement.size() - row.reading.size());
+  }
+  return letters;
+}();
+constexpr std::size_t kMostGrowth = [] {
+  std::size_t most = 0;
+  for (const Growth& letter : kGrowingLetters) most = std::max(most, letter.units);
+  return most;
+}();
+
 // Slot 0 means no reading starts so; the pair table is read at every
 // position, so its slots are bytes, to keep it small in the cache.
 constexpr std::size_t kPairSlots = CountStartingPairs() + 1;
@@ -45,23 +88,18 @@ static_assert(kPairSlots <= 256);
 
 // Lookup tables derived once from the dictionary.
 struct DictionaryIndex {
-  std::array<std::u16string_view, kLetters> single{};  // single-kana row per letter
-  std::array<char16_t, kLetters> singleUnit{};  // the same where it is one code unit; else the letter
-  bool singlesAreOneUnit = true;
+  std::array<char16_t, kLetters> singleUnit{};  // the single-kana row's replacement, or the letter itself
   std::array<std::uint8_t, kLetters * kLetters> pairSlot{};  // 0: no reading starts so
   std::array<PairEntry, kPairSlots> pairs{};
   std::size_t pairCount = 1;
   std::vector<std::uint16_t> longerRows;
-  std::size_t maxGrowth = 1;  // code units written per code unit read, at most
 
   DictionaryIndex() {
     std::vector<std::vector<std::uint16_t>> longerByPair(kLetters * kLetters);
     for (std::uint16_t row = 0; row < kAtejiDictionary.size(); ++row) {
       const std::u16string_view reading = kAtejiDictionary[row].reading;
-      const std::size_t written = kAtejiDictionary[row].replacement.size();
-      maxGrowth = std::max(maxGrowth, (written + reading.size() - 1) / reading.size());
       if (reading.size() == 1) {
-        single[LetterIndex(reading[0])] = kAtejiDictionary[row].replacement;
+        singleUnit[LetterIndex(reading[0])] = kAtejiDictionary[row].replacement[0];
         continue;
       }
       const std::size_t pair = LetterIndex(reading[0]) * kLetters + LetterIndex(reading[1]);
@@ -72,10 +110,8 @@ struct DictionaryIndex {
         longerByPair[pair].push_back(row);
       }
     }
-    for (std::size_t letter = 0; letter < kLetters; ++letter) {
-      singlesAreOneUnit = singlesAreOneUnit && single[letter].size() <= 1;
-      singleUnit[letter] = single[letter].size() == 1 ? single[letter][0] : static_cast<char16_t>(kFirstLetter + letter);
-    }
+    for (std::size_t letter = 0; letter < kLetters; ++letter)
+      if (singleUnit[letter] == 0) singleUnit[letter] = static_cast<char16_t>(kFirstLetter + letter);
     for (std::size_t pair = 0; pair < longerByPair.size(); ++pair) {
       if (pairSlot[pair] == 0) continue;
       PairEntry& entry = pairs[pairSlot[pair]];
@@ -93,26 +129,43 @@ const DictionaryIndex& Index() {
   return index;
 }
 
+// Whether `reading`, whose first two letters stand at `at`, stands there
+// whole. Readings are a few units: compared here rather than by memcmp.
+bool ContinuesWith(std::u16string_view text, std::size_t at, std::u16string_view reading) {
+  if (reading.size() > text.size() - at) return false;
+  for (std::size_t i = 2; i < reading.size(); ++i)
+    if (text[at + i] != reading[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 // Clusters are a few occurrences: an insertion sort, stable and without the
 // buffer that std::stable_sort allocates.
-void SortByRowKeepingOrder(std::vector<AtejiMatcher::Occurrence>& occurrences) {
+void AtejiMatcher::SortByRowKeepingOrder(std::vector<Occurrence>& occurrences) {
   for (std::size_t i = 1; i < occurrences.size(); ++i) {
-    const AtejiMatcher::Occurrence moving = occurrences[i];
+    const Occurrence moving = occurrences[i];
     std::size_t to = i;
     for (; to > 0 && occurrences[to - 1].row > moving.row; --to) occurrences[to] = occurrences[to - 1];
     occurrences[to] = moving;
   }
 }
 
-}  // namespace
-
 AtejiMatcher::AtejiMatcher() : index_(&Index()) {}
 
-std::size_t AtejiMatcher::MaxGrowth() const { return index_->maxGrowth; }
+std::size_t AtejiMatcher::GrowthBound(std::u16string_view text) {
+  // A short text: no reading adds more than kMostGrowth units, and no more
+  // readings start in it than it has units.
+  constexpr std::size_t kCountAbove = 32;
+  if (text.size() <= kCountAbove) return kMostGrowth * text.size();
+  std::size_t growth = 0;
+  for (const Growth& letter : kGrowingLetters) growth += letter.units * CountOf(text, letter.letter);
+  return growth;
+}
 
 void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
   const std::size_t outStart = out.size();
-  out.resize(outStart + text.size() * MaxGrowth());
+  out.resize(outStart + text.size() + GrowthBound(text));
   out.resize(outStart + Apply(text, out.data() + outStart));
 }
 
@@ -127,7 +180,11 @@ std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
     if (at >= clusterEnd_ && !cluster_.empty()) ResolveCluster(text);
     const char16_t first = text[at];
     const char16_t second = text[at + 1];
-    if (!IsLetter(first) || !IsLetter(second)) continue;
+    if (!IsLetter(second)) {
+      ++at;  // no reading starts at `at` nor at the unit after it
+      continue;
+    }
+    if (!IsLetter(first)) continue;
     const std::uint8_t slot = index.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
     if (slot == 0) continue;
     const PairEntry& entry = index.pairs[slot];
@@ -136,7 +193,7 @@ std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
     for (std::uint16_t k = entry.longerBegin; k < entry.longerEnd; ++k) {
       const std::uint16_t row = index.longerRows[k];
       const std::u16string_view reading = kAtejiDictionary[row].reading;
-      if (text.substr(at, reading.size()) == reading)
+      if (ContinuesWith(text, at, reading))
         AddOccurrence(start, row, static_cast<std::uint16_t>(reading.size()));
     }
   }
@@ -175,7 +232,7 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
   for (const Occurrence& occurrence : taken_) {
     AppendSingles(text, at, occurrence.start);
     const std::u16string_view replacement = kAtejiDictionary[occurrence.row].replacement;
-    write_ = std::copy(replacement.begin(), replacement.end(), write_);
+    for (char16_t c : replacement) *write_++ = c;  // a few units: no call to memmove
     at = occurrence.start + occurrence.length;
   }
   AppendSingles(text, at, clusterEnd_);
@@ -187,20 +244,9 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
 void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to) {
   const DictionaryIndex& index = *index_;
   char16_t* write = write_;
-  if (index.singlesAreOneUnit) {  // as in our dictionary: a unit for a unit
-    for (std::size_t at = from; at < to; ++at) {
-      const char16_t c = text[at];
-      *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
-    }
-  } else {
-    for (std::size_t at = from; at < to; ++at) {
-      const char16_t c = text[at];
-      if (IsLetter(c) && index.single[LetterIndex(c)].size() > 1) {
-        write = std::copy(index.single[LetterIndex(c)].begin(), index.single[LetterIndex(c)].end(), write);
-      } else {
-        *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
-      }
-    }
+  for (std::size_t at = from; at < to; ++at) {
+    const char16_t c = text[at];
+    *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
   }
   write_ = write;
 }

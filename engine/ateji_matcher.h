@@ -23,21 +23,23 @@ class AtejiMatcher {
   void Apply(std::u16string_view text, std::u16string& out);
 
   // Writes `text` with the dictionary applied to `out`, which has room for
-  // text.size() × MaxGrowth() code units; returns how many it wrote.
+  // text.size() + GrowthBound(text) code units; returns how many it wrote.
+  // `out` may overlap `text` where it starts GrowthBound(text) or more units
+  // before it (or at it, when that is 0): no unit is overwritten before it
+  // has been read.
   std::size_t Apply(std::u16string_view text, char16_t* out);
 
-  // Code units the dictionary writes for one it reads, at most.
-  std::size_t MaxGrowth() const;
+  // How many code units the dictionary may add to `text`, at most.
+  static std::size_t GrowthBound(std::u16string_view text);
 
- public:
+ private:
   struct Occurrence {
     std::size_t start;
     std::uint16_t row;
     std::uint16_t length;
   };
 
- private:
-
+  static void SortByRowKeepingOrder(std::vector<Occurrence>& occurrences);
   void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
   void ResolveCluster(std::u16string_view text);
   void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "count_units.h"
 #include "kana_lists.h"
 
 namespace yamikaze::fast {
@@ -81,6 +82,24 @@ constexpr bool BetsukanaTouches(char16_t c) {
   return offset < kBetsukanaTouches.size() && kBetsukanaTouches[offset];
 }
 
+// Per code unit of U+3080..U+30FF, what betsukana writes for it on its own:
+// the unit it folds to, or itself; 0 for ヲ, the full-width marks and ー, which
+// depend on the units around them.
+constexpr auto kBetsukanaPlainOf = [] {
+  std::array<char16_t, 0x80> plain{};
+  for (std::size_t p = 0; p < plain.size(); ++p) {
+    const char16_t c = static_cast<char16_t>(0x3080 + p);
+    const char16_t folded = c >= kKatakanaFirst ? kFoldedOf[c - kKatakanaFirst] : char16_t{0};
+    plain[p] = folded != 0 ? folded : c;
+  }
+  for (char16_t c : {u'ヲ', kFullVoiced, kFullSemiVoiced, kLongVowel}) plain[c - 0x3080] = 0;
+  return plain;
+}();
+constexpr char16_t BetsukanaPlain(char16_t c) {
+  const char16_t offset = static_cast<char16_t>(c - 0x3080);
+  return offset < kBetsukanaPlainOf.size() ? kBetsukanaPlainOf[offset] : c;
+}
+
 // Over the same index as kZenkanakaOf: what Zenkanaka makes of a code unit
 // on its own (0 for the half-width marks, which depend on the unit before),
 // and whether betsukana then touches it.
@@ -137,6 +156,10 @@ class LongVowelWriter {
     run_ = 0;
   }
 
+  // Whether no long-vowel mark waits to be written; PutPlain then takes any unit but ー.
+  bool Idle() const { return run_ == 0; }
+  void PutPlain(char16_t c) { *end_++ = c; }
+
   std::size_t Written() const { return static_cast<std::size_t>(end_ - first_); }
 
  private:
@@ -188,6 +211,12 @@ std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t*
     previous = c;
   };
   for (char16_t c : source) {
+    const char16_t plain = BetsukanaPlain(c);
+    if (plain != 0 && writer.Idle()) {  // most units: folded or kept, nothing pending
+      writer.PutPlain(plain);
+      previous = plain;
+      continue;
+    }
     if (c == u'ヲ') {
       put(u'ウ');
       put(u'オ');
@@ -200,6 +229,10 @@ std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t*
   }
   writer.Flush();
   return writer.Written();
+}
+
+std::size_t BetsukanaGrowth(std::u16string_view source) {
+  return CountOf(source, u'ヲ');
 }
 
 bool BetsukanaChanges(std::u16string_view source) {

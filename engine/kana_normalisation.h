@@ -25,11 +25,16 @@ bool LeadsWithLongVowel(std::u16string_view source);
 
 // Folds, drops the full-width marks and writes out long vowels. With
 // `dropLongVowels` every long-vowel mark goes instead (the leading-mark rule,
-// decided by the caller for the whole text). Writes at most 2 × source.size()
-// units: ヲ, which becomes ウオ, is the only growth.
+// decided by the caller for the whole text). Writes at most source.size()
+// + BetsukanaGrowth(source) units: ヲ, which becomes ウオ, is the only growth.
+// `out` may overlap `source` where it starts BetsukanaGrowth(source) or more
+// units before it: no unit is overwritten before it has been read.
 std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t* out);
+// How many code units Betsukana adds to `source`: one for each ヲ.
+std::size_t BetsukanaGrowth(std::u16string_view source);
+
 inline void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16string& out) {
-  out.resize(2 * source.size());
+  out.resize(source.size() + BetsukanaGrowth(source));
   out.resize(Betsukana(source, dropLongVowels, out.data()));
 }
 
@@ -48,7 +53,7 @@ PlainFold FoldPlainRun(std::u16string_view source, char16_t* out);
 bool BetsukanaChanges(std::u16string_view source);
 
 // ン and small kana to full-size kana; long-vowel marks removed. Writes at
-// most source.size() units.
+// most source.size() units; `out` may be where `source` is.
 std::size_t Juui(std::u16string_view source, char16_t* out);
 inline void Juui(std::u16string_view source, std::u16string& out) {
   out.resize(source.size());

@@ -1,29 +1,12 @@
 #include "kana_runs.h"
 
-#include <cstdint>
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
 #include <immintrin.h>
-#define YAMIKAZE_HAVE_AVX2_PATH 1
-#endif
 
 namespace yamikaze::fast {
 namespace {
 
-// CopyKanaFreeBlocks for any x86-64 (SSE2) or other processor.
-std::size_t CopyKanaFreeBlocksPortable(const char16_t* units, std::size_t count, char16_t* out) {
-  constexpr std::size_t kStride = 2 * kWindow;
-  std::size_t at = 0;
-  while (at + kStride <= count && (KanaMask(units + at) | KanaMask(units + at + kWindow)) == 0) {
-    StoreWindow(out + at, units + at);
-    StoreWindow(out + at + kWindow, units + at + kWindow);
-    at += kStride;
-  }
-  return at;
-}
-
-#if defined(YAMIKAZE_HAVE_AVX2_PATH)
-// KanaLanes on 16 lanes.
+// Sse2Blocks::KanaLanes on 16 lanes.
 [[gnu::target("avx2")]] inline __m256i KanaLanesAvx2(__m256i v) {
   const __m256i kanaFirst = _mm256_set1_epi16(static_cast<short>(0x3041 + 0x8000));
   const __m256i kanaCount = _mm256_set1_epi16(static_cast<short>(0x30FF - 0x3041 + 1 - 0x8000));
@@ -33,8 +16,10 @@ std::size_t CopyKanaFreeBlocksPortable(const char16_t* units, std::size_t count,
                          _mm256_cmpgt_epi16(halfWidthCount, _mm256_sub_epi16(v, halfWidthFirst)));
 }
 
-// CopyKanaFreeBlocks, 64 code units at a time, on processors with AVX2.
-[[gnu::target("avx2")]] std::size_t CopyKanaFreeBlocksAvx2(const char16_t* units, std::size_t count, char16_t* out) {
+}  // namespace
+
+[[gnu::target("avx2")]] std::size_t Avx2Blocks::CopyKanaFreeBlocks(const char16_t* units, std::size_t count,
+                                                                   char16_t* out) {
   constexpr std::size_t kStride = 64;
   std::size_t at = 0;
   for (; at + kStride <= count; at += kStride) {
@@ -54,16 +39,6 @@ std::size_t CopyKanaFreeBlocksPortable(const char16_t* units, std::size_t count,
   }
   return at;
 }
-#endif
-
-}  // namespace
-
-std::size_t CopyKanaFreeBlocks(const char16_t* units, std::size_t count, char16_t* out) {
-#if defined(YAMIKAZE_HAVE_AVX2_PATH)
-  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-  if (hasAvx2) return CopyKanaFreeBlocksAvx2(units, count, out);
-#endif
-  return CopyKanaFreeBlocksPortable(units, count, out);
-}
 
 }  // namespace yamikaze::fast
+#endif

@@ -17,28 +17,42 @@
 namespace yamikaze::fast {
 
 // Where 64 code units are readable: their kana as a 64-bit mask, bit i for units[i].
-inline std::uint64_t KanaMask64(const char16_t* units) {
-  return std::uint64_t{KanaMask(units)} | std::uint64_t{KanaMask(units + kWindow)} << 16 |
-         std::uint64_t{KanaMask(units + 2 * kWindow)} << 32 | std::uint64_t{KanaMask(units + 3 * kWindow)} << 48;
+template <typename Blocks>
+std::uint64_t KanaMask64(const char16_t* units) {
+  return std::uint64_t{Blocks::KanaMask(units)} | std::uint64_t{Blocks::KanaMask(units + kWindow)} << 16 |
+         std::uint64_t{Blocks::KanaMask(units + 2 * kWindow)} << 32 |
+         std::uint64_t{Blocks::KanaMask(units + 3 * kWindow)} << 48;
 }
 
 // Copies text[from, to) of `units` (readable up to `size`) to `out`.
-inline void CopyBetweenRuns(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
+template <typename Blocks>
+[[gnu::always_inline]] inline void CopyBetweenRuns(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
                             OutputBuffer& out) {
   if (to - from <= kWindow && from + kWindow <= size) {
-    StoreWindow(out.Room(kWindow), units + from);
+    Blocks::StoreWindow(out.Room(kWindow), units + from);
     out.Advance(to - from);
   } else {
     out.Append(units + from, to - from);
   }
 }
 
+// FindRunEnd a window at a time, for the runs that go on past a block.
+template <typename Blocks>
+std::size_t FindRunEndByWindows(std::u16string_view text, std::size_t from) {
+  std::size_t at = from;
+  for (; at + kWindow <= text.size(); at += kWindow) {
+    const std::uint32_t notKana = ~Blocks::KanaMask(text.data() + at) & 0xFFFFu;
+    if (notKana != 0) return at + static_cast<std::size_t>(std::countr_zero(notKana));
+  }
+  return FindRunEnd(text, at);
+}
+
 // Walks text[from..] into `out`. Calls beforeCopy() before copying any text
 // between runs, and convertRun(runStart, runEnd) for each maximal kana run,
 // which writes the run's conversion to `out` and returns false to end the
-// walk there.
-template <typename BeforeCopy, typename ConvertRun>
-void WalkKanaRuns(std::u16string_view text, std::size_t from, OutputBuffer& out, BeforeCopy beforeCopy,
+// walk there. `Blocks` are the functions of one block path (kana_runs.h).
+template <typename Blocks, typename BeforeCopy, typename ConvertRun>
+void WalkKanaRuns(Blocks, std::u16string_view text, std::size_t from, OutputBuffer& out, BeforeCopy beforeCopy,
                   ConvertRun convertRun) {
   const char16_t* const units = text.data();
   const std::size_t size = text.size();
@@ -49,10 +63,10 @@ void WalkKanaRuns(std::u16string_view text, std::size_t from, OutputBuffer& out,
   // are read off its mask with no further loads.
   while (at + kBlock <= size) {
     const std::size_t block = at;
-    const std::uint64_t mask = KanaMask64(units + block);
+    const std::uint64_t mask = KanaMask64<Blocks>(units + block);
     if (mask == 0) {
       beforeCopy();
-      const std::size_t copied = CopyKanaFreeBlocks(units + block, size - block, out.Room(size - block));
+      const std::size_t copied = Blocks::CopyKanaFreeBlocks(units + block, size - block, out.Room(size - block));
       out.Advance(copied);
       at += copied;
       continue;
@@ -62,19 +76,19 @@ void WalkKanaRuns(std::u16string_view text, std::size_t from, OutputBuffer& out,
       const std::uint64_t ahead = mask >> offset;  // offset < kBlock here
       if (ahead == 0) {  // no run in the rest of the block
         beforeCopy();
-        CopyBetweenRuns(units, at, block + kBlock, size, out);
+        CopyBetweenRuns<Blocks>(units, at, block + kBlock, size, out);
         at = block + kBlock;
         break;
       }
       const auto before = static_cast<std::size_t>(std::countr_zero(ahead));
       if (before != 0) {
         beforeCopy();
-        CopyBetweenRuns(units, at, at + before, size, out);
+        CopyBetweenRuns<Blocks>(units, at, at + before, size, out);
       }
       const std::size_t runStart = at + before;
       const std::uint64_t notKana = ~mask >> (offset + before);  // offset + before < kBlock
       const std::size_t runEnd = notKana != 0 ? runStart + static_cast<std::size_t>(std::countr_zero(notKana))
-                                              : FindRunEnd(text, block + kBlock);
+                                              : FindRunEndByWindows<Blocks>(text, block + kBlock);
       if (!convertRun(runStart, runEnd)) return;
       at = runEnd;
       if (runEnd >= block + kBlock) break;
@@ -85,10 +99,10 @@ void WalkKanaRuns(std::u16string_view text, std::size_t from, OutputBuffer& out,
     std::size_t runStart;
     std::size_t runEnd;
     if (at + kWindow <= size) {
-      const std::uint32_t mask = KanaMask(units + at);
+      const std::uint32_t mask = Blocks::KanaMask(units + at);
       if (mask == 0) {
         beforeCopy();
-        StoreWindow(out.Room(kWindow), units + at);
+        Blocks::StoreWindow(out.Room(kWindow), units + at);
         out.Advance(kWindow);
         at += kWindow;
         continue;
@@ -96,13 +110,13 @@ void WalkKanaRuns(std::u16string_view text, std::size_t from, OutputBuffer& out,
       const auto before = static_cast<std::size_t>(std::countr_zero(mask));
       if (before != 0) {
         beforeCopy();
-        StoreWindow(out.Room(kWindow), units + at);
+        Blocks::StoreWindow(out.Room(kWindow), units + at);
         out.Advance(before);
       }
       runStart = at + before;
       const std::uint32_t notKanaAfter = (~mask & 0xFFFFu) >> before;
       runEnd = notKanaAfter != 0 ? runStart + static_cast<std::size_t>(std::countr_zero(notKanaAfter))
-                                 : FindRunEnd(text, at + kWindow);
+                                 : FindRunEndByWindows<Blocks>(text, at + kWindow);
     } else {
       runStart = at;
       while (runStart < size && !IsKanaBlock(units[runStart])) ++runStart;

@@ -37,7 +37,13 @@ class OutputBuffer {
   }
 
  private:
-  [[gnu::noinline]] void Grow(std::size_t n) { out_.resize(std::max(2 * out_.size(), written_ + n + kSlack)); }
+  // Room beyond what is asked, up to kMaxHeadroom, so that short requests
+  // seldom grow the string, but a huge one is not zero-filled far past its
+  // end. (The string's capacity itself grows geometrically.)
+  static constexpr std::size_t kMaxHeadroom = std::size_t{1} << 16;
+  [[gnu::noinline]] void Grow(std::size_t n) {
+    out_.resize(written_ + n + kSlack + std::min(out_.size(), kMaxHeadroom));
+  }
 
   std::u16string& out_;
   std::size_t written_;

@@ -1,5 +1,7 @@
 #include "run_converter.h"
 
+#include <algorithm>
+
 #include "kana_normalisation.h"
 
 namespace yamikaze::fast {
@@ -16,14 +18,16 @@ const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTabl
   static const std::array<SingleUnitTable, 2> tables = [] {
     std::array<SingleUnitTable, 2> built;
     RunConverter converter;
+    std::u16string scratch;
+    OutputBuffer out(scratch);
     for (int drop = 0; drop < 2; ++drop) {
       converter.dropLongVowels_ = drop == 1;
       for (std::size_t index = 0; index < kKanaBlockUnits; ++index) {
         const char16_t kana = KanaBlockUnit(index, kHiraganaKatakanaUnits);
-        converter.ConvertUncached(std::u16string_view(&kana, 1));
+        const std::u16string_view converted = converter.ConvertUncached(std::u16string_view(&kana, 1), out);
         SingleUnit& single = built[drop][index];
-        single.length = converter.converted_.size();
-        if (single.length <= kSingleUnitsHeld) converter.converted_.copy(single.units.data(), single.length);
+        single.length = converted.size();
+        if (single.length <= kSingleUnitsHeld) converted.copy(single.units.data(), single.length);
       }
     }
     return built;
@@ -34,9 +38,14 @@ const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTabl
 // The tables are built by a converter of their own, which must not ask for them.
 RunConverter::RunConverter() : singles_(nullptr) {}
 
+// Zenkanaka's result leads with ー exactly where that of the run up to its
+// first unit other than a voiced or semi-voiced mark does: a mark merges into
+// the unit before it, and never into ー nor into anything that becomes ー.
 bool RunConverter::DropsLongVowels(std::u16string_view firstRun) {
-  if (first_.size() < firstRun.size()) first_.resize(firstRun.size());
-  return LeadsWithLongVowel({first_.data(), Zenkanaka(firstRun, first_.data())});
+  const std::size_t firstOther = firstRun.find_first_not_of(u"ﾞﾟ゛゜");
+  std::u16string lead;
+  Zenkanaka(firstRun.substr(0, firstOther == std::u16string_view::npos ? firstRun.size() : firstOther + 1), lead);
+  return LeadsWithLongVowel(lead);
 }
 
 void RunConverter::SetDropLongVowels(bool drop) {
@@ -59,11 +68,12 @@ void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache
       return;
     }
   }
-  ConvertUncached(run);
-  out.Append(converted_.data(), converted_.size());
-  if (++runsConverted_ <= kRunsBeforeCaching) return;
-  shortRuns_.Store(key, converted_);
-  if (converted_.size() > ShortRunCache::kMaxConvertedLength) longerRuns_.Store(run, RunCache::Hash(run), converted_);
+  const std::u16string_view converted = ConvertUncached(run, out);
+  if (++runsConverted_ > kRunsBeforeCaching) {
+    shortRuns_.Store(key, converted);
+    if (converted.size() > ShortRunCache::kMaxConvertedLength) longerRuns_.Store(run, RunCache::Hash(run), converted);
+  }
+  out.Advance(converted.size());
 }
 
 // Runs longer than the short-run cache holds, and single units whose
@@ -71,8 +81,7 @@ void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache
 void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
   if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching || run.size() > RunCache::kMaxRunLength) {
     ++runsConverted_;
-    ConvertUncached(run);
-    out.Append(converted_.data(), converted_.size());
+    out.Advance(ConvertUncached(run, out).size());
     return;
   }
   const std::uint64_t hash = RunCache::Hash(run);
@@ -80,19 +89,12 @@ void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
     out.Append(cached->data(), cached->size());
     return;
   }
-  ConvertUncached(run);
-  longerRuns_.Store(run, hash, converted_);
-  out.Append(converted_.data(), converted_.size());
+  const std::u16string_view converted = ConvertUncached(run, out);
+  longerRuns_.Store(run, hash, converted);
+  out.Advance(converted.size());
 }
 
 namespace {
-
-// Whether every code unit of `text` is a katakana or a long-vowel mark (U+30A0..U+30FF).
-bool AllKatakana(std::u16string_view text) {
-  bool all = true;
-  for (char16_t c : text) all &= static_cast<char16_t>(c - 0x30A0) < 0x60;
-  return all;
-}
 
 // Whether `text` holds a katakana or a long-vowel mark (U+30A0..U+30FF): where
 // it holds none, Juui and the dictionary leave it as it is.
@@ -104,47 +106,48 @@ bool HoldsKatakana(std::u16string_view text) {
 
 }  // namespace
 
-// Leaves the converted run in converted_.
-void RunConverter::ConvertUncached(std::u16string_view run) {
-  // Each stage writes into the buffer its input is not in, given room for
-  // the most it may write: betsukana may double a text, a dictionary pass
-  // multiply it by the dictionary's growth.
-  const auto into = [&](const char16_t* input, std::size_t room) {  // not the buffer `input` is in
-    std::vector<char16_t>& buffer = input == first_.data() ? second_ : first_;
-    if (buffer.size() < room) buffer.resize(room);
-    return buffer.data();
-  };
-  const std::size_t growth = matcher_.MaxGrowth();
-  const char16_t* text = run.data();
+// Writes the conversion of `run` at out.Room(), without taking it into the
+// output, and returns it there. Each stage writes over the one before, from
+// the start of the room: where a stage may make the text grow, the text is
+// first moved as far in as it may grow, so that no unit is overwritten before
+// it is read.
+std::u16string_view RunConverter::ConvertUncached(std::u16string_view run, OutputBuffer& out) {
+  char16_t* room = out.Room(run.size());
   std::size_t length = run.size();
-  char16_t* const plain = into(second_.data(), run.size());
-  const PlainFold fold = FoldPlainRun(run, plain);
-  if (fold != PlainFold::kNeither) {
-    // Most runs of prose: no half-width mark, so Zenkanaka went unit by unit.
-    text = plain;
-  } else if (!AllKatakana(run)) {
-    // Zenkanaka leaves katakana, and so runs of katakana alone, as they are.
-    char16_t* const full = into(second_.data(), run.size());
-    length = Zenkanaka(run, full);
-    text = full;
+  const PlainFold fold = FoldPlainRun(run, room);
+  bool betsukanaChanges = fold == PlainFold::kZenkanakaOnly;
+  if (fold == PlainFold::kNeither) {
+    // A half-width mark: Zenkanaka looks at the unit before each one.
+    length = Zenkanaka(run, room);
+    betsukanaChanges = BetsukanaChanges({room, length});
   }
-  if (fold == PlainFold::kZenkanakaOnly || (fold == PlainFold::kNeither && BetsukanaChanges({text, length}))) {
-    char16_t* const folded = into(text, 2 * length);
-    length = Betsukana({text, length}, dropLongVowels_, folded);
-    text = folded;
+  std::size_t at = 0;  // where the text is in the room
+  if (betsukanaChanges) {
+    at = BetsukanaGrowth({room, length});
+    if (at != 0) {
+      room = out.Room(at + length);
+      std::memmove(room + at, room, length * sizeof(char16_t));
+    }
+    length = Betsukana({room + at, length}, dropLongVowels_, room);
+    at = 0;
   }
-  char16_t* const converted = into(text, length * growth);
-  length = matcher_.Apply({text, length}, converted);
+  length = ApplyDictionary(at, length, out);
+  room = out.Room(length);
   // Most runs are all kanji after the first dictionary pass.
-  if (HoldsKatakana({converted, length})) {
-    char16_t* const full = into(converted, length);
-    length = Juui({converted, length}, full);
-    char16_t* const again = into(full, length * growth);
-    length = matcher_.Apply({full, length}, again);
-    converted_ = {again, length};
-    return;
+  if (HoldsKatakana({room, length})) {
+    length = Juui({room, length}, room);
+    length = ApplyDictionary(0, length, out);
   }
-  converted_ = {converted, length};
+  return {out.Room(length), length};
+}
+
+// The dictionary over the `length` units at `at` in out.Room(), written from
+// the start of the room; returns how many units it wrote.
+std::size_t RunConverter::ApplyDictionary(std::size_t at, std::size_t length, OutputBuffer& out) {
+  const std::size_t growth = AtejiMatcher::GrowthBound({out.Room(at + length) + at, length});
+  char16_t* const room = out.Room(std::max(at, growth) + length);
+  if (at != growth) std::memmove(room + growth, room + at, length * sizeof(char16_t));
+  return matcher_.Apply({room + growth, length}, room);
 }
 
 }  // namespace yamikaze::fast

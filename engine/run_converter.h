@@ -1,7 +1,10 @@
 // Converts one kana run at a time through the whole pipeline, with the
 // decision of the leading long-vowel rule fixed for the text the runs come
-// from. Keeps its working buffers and caches of runs between calls. The paths
-// of most runs (one code unit, or a short run seen before) are inline here.
+// from. Keeps its caches of runs between calls; a run seen for the first time
+// goes through the stages in the output itself, each stage over the last, so
+// that a run of any length needs no memory beyond its input and its output.
+// The paths of most runs (one code unit, or a short run seen before) are
+// inline here.
 #pragma once
 
 #include <array>
@@ -10,7 +13,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ateji_matcher.h"
 #include "output_buffer.h"
@@ -56,9 +58,6 @@ class RunConverter {
     ConvertOther(std::u16string_view(run, length), out);
   }
 
-  // Appends the conversion of `run`, a maximal run of kana-block code units.
-  void Convert(std::u16string_view run, OutputBuffer& out) { Convert(run.data(), run.size(), false, out); }
-
  private:
   // Runs of one code unit are a third of the runs of prose (の, は, を...): their
   // conversions, for each leading long-vowel decision, are worked out once.
@@ -79,7 +78,8 @@ class RunConverter {
 
   void ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, bool keptLonger, OutputBuffer& out);
   void ConvertOther(std::u16string_view run, OutputBuffer& out);
-  void ConvertUncached(std::u16string_view run);
+  std::u16string_view ConvertUncached(std::u16string_view run, OutputBuffer& out);
+  std::size_t ApplyDictionary(std::size_t at, std::size_t length, OutputBuffer& out);
 
   // Runs converted before the caches are used: a short text is done before
   // setting them up would pay off.
@@ -91,9 +91,6 @@ class RunConverter {
   AtejiMatcher matcher_;
   ShortRunCache shortRuns_;
   RunCache longerRuns_;
-  std::vector<char16_t> first_;   // working buffers, alternating between the stages
-  std::vector<char16_t> second_;
-  std::u16string_view converted_;  // what ConvertUncached gave, in a working buffer
 };
 
 }  // namespace yamikaze::fast

@@ -20,7 +20,6 @@ class ShortRunCache {
  public:
   static constexpr std::size_t kMaxRunLength = 8;
   static constexpr std::size_t kMaxConvertedLength = 7;
-  static constexpr std::uint16_t kElsewhere = 0xFFFF;
 
   struct Key {
     std::uint64_t words[2];
@@ -44,15 +43,11 @@ class ShortRunCache {
   struct Slot {
     std::uint64_t words[2] = {0, 0};  // zero: the slot is empty
     std::array<char16_t, kMaxConvertedLength> converted{};
-    std::uint16_t convertedLength = 0;  // kElsewhere: too long, kept by the caller
+    std::uint16_t convertedLength = 0;  // above kMaxConvertedLength: too long, kept by the caller
 
     bool Holds(const Key& key) const { return ((words[0] ^ key.words[0]) | (words[1] ^ key.words[1])) == 0; }
   };
   static_assert(sizeof(Slot) == 32);
-
-  struct alignas(64) Line {
-    Slot slots[2];
-  };
 
   // The slot that holds `key`, or null.
   const Slot* Find(const Key& key) const {
@@ -65,6 +60,12 @@ class ShortRunCache {
   void Store(const Key& key, std::u16string_view converted);
 
  private:
+  static constexpr std::uint16_t kElsewhere = 0xFFFF;  // the length of a conversion kept elsewhere
+
+  struct alignas(64) Line {
+    Slot slots[2];
+  };
+
   // Per run length, the bits of the two key words that hold the run.
   static constexpr auto kKeepUnits = [] {
     std::array<std::array<std::uint64_t, 2>, kMaxRunLength + 1> keep{};

@@ -1,5 +1,6 @@
 #include "text_converter.h"
 
+#include "block_path.h"
 #include "kana_walk.h"
 
 namespace yamikaze::fast {
@@ -20,11 +21,12 @@ void TextConverter::Feed(std::u16string_view piece, std::u16string& out) {
   OutputBuffer buffer(out);
   std::size_t from = 0;
   if (!pending_.empty()) {
-    from = FindRunEnd(piece, 0);
+    from = WithCurrentBlockPath(
+        [&](auto blocks) { return FindRunEndByWindows<decltype(blocks)>(piece, 0); });
     pending_.append(piece.substr(0, from));
     if (from == piece.size()) return;
     ConvertRun(pending_, 0, pending_.size(), buffer);
-    pending_.clear();
+    DropPending();
   }
   ConvertFrom(piece, from, true, buffer);
 }
@@ -32,7 +34,7 @@ void TextConverter::Feed(std::u16string_view piece, std::u16string& out) {
 void TextConverter::Finish(std::u16string& out) {
   OutputBuffer buffer(out);
   if (!pending_.empty()) ConvertRun(pending_, 0, pending_.size(), buffer);
-  pending_.clear();
+  DropPending();
   atTextStart_ = true;
 }
 
@@ -50,7 +52,14 @@ void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool
     ConvertRun(text, runStart, runEnd, out);
     return true;
   };
-  WalkKanaRuns(text, from, out, startTextWithoutKana, convertRun);
+  WithCurrentBlockPath([&](auto blocks) { WalkKanaRuns(blocks, text, from, out, startTextWithoutKana, convertRun); });
+}
+
+// A held run is kept for the next one, unless it was a huge one.
+void TextConverter::DropPending() {
+  constexpr std::size_t kKeptCapacity = std::size_t{1} << 16;
+  pending_.clear();
+  if (pending_.capacity() > kKeptCapacity) pending_.shrink_to_fit();
 }
 
 void TextConverter::StartText(bool dropLongVowels) {

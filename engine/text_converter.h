@@ -22,6 +22,7 @@ class TextConverter {
   [[gnu::always_inline]] void ConvertRun(std::u16string_view text, std::size_t runStart, std::size_t runEnd,
                                          OutputBuffer& out);
   void StartText(bool dropLongVowels);
+  void DropPending();
 
   RunConverter runs_;
   bool atTextStart_ = true;

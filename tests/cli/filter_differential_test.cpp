@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/kana_text_generator.h"
+#include "kana_text_generator.h"
 #include "byte_codec.h"
 #include "filter.h"
 #include "yamikaze/engine.h"

@@ -12,7 +12,8 @@
 #include <random>
 #include <string>
 
-#include "../engine/kana_text_generator.h"
+#include "kana_text_generator.h"
+#include "block_path.h"
 #include "filter_process.h"
 #include "byte_codec.h"
 #include "filter.h"
@@ -76,11 +77,15 @@ FilterRun RunOn(const std::string& input, Encoding encoding, std::size_t readBlo
 TEST(FilterStreaming, TinyBlocksGiveTheWholeConversion) {
   const std::u16string text = GeneratedText(7, 3000);
   const std::string expected = Encoded(Convert(text), Encoding::Utf8);
-  for (std::size_t block : {1, 2, 3, 5, 7, 64, 4096}) {
-    const FilterRun run = RunOn(Encoded(text, Encoding::Utf8), Encoding::Utf8, block);
-    EXPECT_EQ(run.status, 0) << "blocks of " << block << ": " << run.err;
-    EXPECT_TRUE(run.out == expected) << "blocks of " << block;
+  for (const fast::BlockPath path : fast::AvailableBlockPaths()) {  // every block path the engine has here
+    fast::UseBlockPath(path);
+    for (std::size_t block : {1, 2, 3, 5, 7, 64, 4096}) {
+      const FilterRun run = RunOn(Encoded(text, Encoding::Utf8), Encoding::Utf8, block);
+      EXPECT_EQ(run.status, 0) << "blocks of " << block << ": " << run.err;
+      EXPECT_TRUE(run.out == expected) << "blocks of " << block << ", " << fast::NameOf(path) << " path";
+    }
   }
+  fast::UseBlockPath(fast::ProcessorBlockPath());
 }
 
 TEST(FilterStreaming, TinyBlocksInCodePage932) {

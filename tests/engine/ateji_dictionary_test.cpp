@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "../../engine/ateji_dictionary.h"
+#include "ateji_dictionary.h"
 #include "utf8_for_tests.h"
 
 namespace yamikaze {

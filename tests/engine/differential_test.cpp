@@ -1,65 +1,119 @@
 // The fast engine against the literal reference, over generated texts that
-// favour the hard cases. A failure is shrunk to a minimal input and printed.
+// favour the hard cases, on every block path this processor can run. The seed
+// changes from run to run and is printed; YAMIKAZE_DIFFERENTIAL_SEED fixes it.
+// A failure is shrunk to a minimal input and printed with the seed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 
+#include "block_path.h"
 #include "kana_text_generator.h"
 #include "shrink_failing_input.h"
 #include "utf8_for_tests.h"
 #include "yamikaze/engine.h"
+#include "yamikaze/reference.h"
 
 namespace yamikaze {
 namespace {
 
+using fast::BlockPath;
 using testing::CodeUnits;
 using testing::KanaTextGenerator;
 using testing::ShrinkFailingInput;
 using testing::ToUtf8;
-using Stage = std::u16string (*)(std::u16string_view);
+using Conversion = std::function<std::u16string(std::u16string_view)>;
 
 constexpr std::size_t kGeneratedInputs = 100'000;
+constexpr std::size_t kLongTextEvery = 250;  // of the generated inputs, one in this many is a long text
 
+// The seed of this run: from YAMIKAZE_DIFFERENTIAL_SEED, or fresh, and printed.
 std::uint64_t Seed() {
-  const char* seed = std::getenv("YAMIKAZE_DIFFERENTIAL_SEED");
-  return seed != nullptr ? std::strtoull(seed, nullptr, 0) : 0x59414D494B415A45u;
+  static const std::uint64_t seed = [] {
+    const char* fixed = std::getenv("YAMIKAZE_DIFFERENTIAL_SEED");
+    std::random_device device;
+    const std::uint64_t chosen = fixed != nullptr ? std::strtoull(fixed, nullptr, 0)
+                                                  : std::uint64_t{device()} << 32 | device();
+    std::printf("differential seed: YAMIKAZE_DIFFERENTIAL_SEED=0x%016llx\n", static_cast<unsigned long long>(chosen));
+    return chosen;
+  }();
+  return seed;
+}
+
+// Selects each block path in turn for the scope, then the processor's own.
+class EveryBlockPath {
+ public:
+  ~EveryBlockPath() { fast::UseBlockPath(fast::ProcessorBlockPath()); }
+  std::span<const BlockPath> Paths() const { return fast::AvailableBlockPaths(); }
+};
+
+// The text converted in pieces of `pieceSize`, or of random sizes below 40.
+std::u16string Streamed(std::u16string_view text, std::size_t pieceSize, KanaTextGenerator& sizes) {
+  StreamingConverter streaming;
+  std::u16string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t size = pieceSize != 0 ? pieceSize : sizes.Below(40);
+    streaming.Feed(text.substr(at, size), out);
+    at += size;
+  }
+  streaming.Finish(out);
+  return out;
 }
 
 // Fails the test with the shrunk input; returns whether the input passed.
-bool ExpectSame(const char* what, std::u16string_view input, const std::function<std::u16string(std::u16string_view)>& fast,
-                const std::function<std::u16string(std::u16string_view)>& reference) {
+bool ExpectSame(const std::string& what, std::u16string_view input, const Conversion& fast,
+                const Conversion& reference) {
   const auto fails = [&](std::u16string_view text) { return fast(text) != reference(text); };
   if (!fails(input)) return true;
   const std::u16string minimal = ShrinkFailingInput(std::u16string(input), fails);
-  ADD_FAILURE() << what << " differs from the reference.\n  minimal input: " << ToUtf8(minimal) << "  ["
-                << CodeUnits(minimal) << "]\n  fast:      " << ToUtf8(fast(minimal))
-                << "\n  reference: " << ToUtf8(reference(minimal)) << "\n  original input: [" << CodeUnits(input)
+  ADD_FAILURE() << what << " differs from the reference (YAMIKAZE_DIFFERENTIAL_SEED=" << Seed()
+                << ").\n  minimal input: " << ToUtf8(minimal) << "  [" << CodeUnits(minimal)
+                << "]\n  fast:      " << ToUtf8(fast(minimal)) << "\n  reference: " << ToUtf8(reference(minimal))
+                << "\n  original input: [" << CodeUnits(input.substr(0, 2000)) << (input.size() > 2000 ? " ..." : "")
                 << "]";
   return false;
 }
 
 // Each stage is compared on the generated text itself and on what the
-// reference pipeline hands it, so every stage also sees its usual input.
+// reference pipeline hands it, so every stage also sees its usual input; the
+// whole conversion, whole and streamed, on every block path.
 TEST(Differential, ConvertAndEveryStageEqualTheReference) {
   KanaTextGenerator generator(Seed());
+  const EveryBlockPath paths;
   int failures = 0;
   for (std::size_t i = 0; i < kGeneratedInputs && failures < 5; ++i) {
-    const std::u16string text = generator.Text();
+    const std::u16string text = i % kLongTextEvery == 0 ? generator.LongText() : generator.Text();
     const std::u16string zenkanaka = reference::Zenkanaka(text);
     const std::u16string betsukana = reference::betsukana(zenkanaka);
     const std::u16string firstPass = reference::KanaToKan(betsukana);
     const std::u16string juui = reference::Juui(firstPass);
     const std::u16string converted = reference::KanaToKan(juui);
-    const bool same = Convert(text) == converted && Zenkanaka(text) == zenkanaka &&
-                      yamikaze::betsukana(zenkanaka) == betsukana && KanaToKan(betsukana) == firstPass &&
-                      Juui(firstPass) == juui && KanaToKan(juui) == converted &&
-                      yamikaze::betsukana(text) == reference::betsukana(text) &&
-                      KanaToKan(text) == reference::KanaToKan(text) && Juui(text) == reference::Juui(text);
+    bool same = Zenkanaka(text) == zenkanaka && yamikaze::betsukana(zenkanaka) == betsukana &&
+                KanaToKan(betsukana) == firstPass && Juui(firstPass) == juui && KanaToKan(juui) == converted &&
+                yamikaze::betsukana(text) == reference::betsukana(text) &&
+                KanaToKan(text) == reference::KanaToKan(text) && Juui(text) == reference::Juui(text);
+    for (const BlockPath path : paths.Paths()) {
+      fast::UseBlockPath(path);
+      same = same && Convert(text) == converted;
+    }
+    // Streamed on one path per input, in turn.
+    const std::size_t pieceSize = generator.Below(9);  // 0: random sizes
+    fast::UseBlockPath(paths.Paths()[i % paths.Paths().size()]);
+    same = same && Streamed(text, pieceSize, generator) == converted;
     if (same) continue;
     ++failures;
-    ExpectSame("Convert", text, Convert, reference::Convert);
+    for (const BlockPath path : paths.Paths()) {
+      fast::UseBlockPath(path);
+      const std::string on = std::string(" on the ") + fast::NameOf(path) + " path";
+      ExpectSame("Convert" + on, text, Convert, reference::Convert);
+      KanaTextGenerator sizes(Seed());
+      ExpectSame("streamed Convert" + on, text,
+                 [&](std::u16string_view t) { return Streamed(t, pieceSize != 0 ? pieceSize : 5, sizes); },
+                 reference::Convert);
+    }
     ExpectSame("Zenkanaka", text, Zenkanaka, reference::Zenkanaka);
     ExpectSame("betsukana", text, yamikaze::betsukana, reference::betsukana);
     ExpectSame("betsukana after Zenkanaka", zenkanaka, yamikaze::betsukana, reference::betsukana);
@@ -69,6 +123,23 @@ TEST(Differential, ConvertAndEveryStageEqualTheReference) {
     ExpectSame("Juui", text, Juui, reference::Juui);
     ExpectSame("Juui after KanaToKan", firstPass, Juui, reference::Juui);
   }
+}
+
+// Convert on every block path gives `expected`; the name of the first path
+// that does not, or null.
+const char* PathThatDiffers(std::u16string_view text, const std::u16string& expected) {
+  const EveryBlockPath paths;
+  for (const BlockPath path : paths.Paths()) {
+    fast::UseBlockPath(path);
+    if (Convert(text) != expected) return fast::NameOf(path);
+  }
+  return nullptr;
+}
+
+std::u16string Repeated(std::u16string_view piece, std::size_t times) {
+  std::u16string text;
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
 }
 
 // Long inputs where the reference's passes interact over a distance: marks
@@ -81,15 +152,20 @@ TEST(Differential, LongInputsEqualTheReference) {
       std::u16string(5000, u'ー'),
       u"カ" + std::u16string(5001, u'ー'),
       u"ン" + std::u16string(5001, u'ー') + u"ア",
+      // Runs that the stages make longer, converted where they stand in the
+      // output: ヲ doubles in betsukana, デス grows to "death" in the dictionary.
+      Repeated(u"ヲ", 8000),
+      Repeated(u"デス", 5000),
+      Repeated(u"でスをヲデｽﾃﾞｽｦー", 1500),
       generator.TextOfSize(20'000),
       generator.TextOfSize(20'000),
   };
   for (const std::u16string& text : cases) {
-    EXPECT_TRUE(Convert(text) == reference::Convert(text)) << "input [" << CodeUnits(text.substr(0, 40)) << " ...]";
+    EXPECT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr) << "input [" << CodeUnits(text.substr(0, 40)) << " ...]";
   }
   std::u16string katakana;  // one run of letters, no separator
   for (std::size_t i = 0; i < 20'000; ++i) katakana.push_back(static_cast<char16_t>(0x30A1 + generator.Below(90)));
-  EXPECT_TRUE(Convert(katakana) == reference::Convert(katakana));
+  EXPECT_EQ(PathThatDiffers(katakana, reference::Convert(katakana)), nullptr);
   EXPECT_TRUE(KanaToKan(katakana) == reference::KanaToKan(katakana));
 }
 
@@ -101,7 +177,7 @@ TEST(Differential, RepeatedRunsFromTheCachesEqualTheReference) {
   for (int i = 0; i < 300; ++i) texts += generator.Text() + u"。";
   for (const std::u16string& lead : {std::u16string(u"x"), std::u16string(u"ー")}) {  // both leading rules
     const std::u16string text = lead + texts + texts + texts;
-    EXPECT_TRUE(Convert(text) == reference::Convert(text)) << "leading " << ToUtf8(lead);
+    EXPECT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr) << "leading " << ToUtf8(lead);
   }
   // Thousands of runs that differ only in their last code units, so that many
   // share a cache slot with a run of the same beginning and length.
@@ -111,7 +187,7 @@ TEST(Differential, RepeatedRunsFromTheCachesEqualTheReference) {
       for (char16_t y = u'ぁ'; y <= u'ゖ'; ++y) similar += std::u16string(u"ヨロシク") + x + y + u"。ヨロシクヨロ" + y + u"、";
     }
   }
-  EXPECT_TRUE(Convert(similar) == reference::Convert(similar));
+  EXPECT_EQ(PathThatDiffers(similar, reference::Convert(similar)), nullptr);
 }
 
 // A kana run at every position of a text without kana, and text of every
@@ -126,7 +202,7 @@ TEST(Differential, KanaAtEveryOffsetEqualsTheReference) {
       for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{15},
                                       std::size_t{16}, std::size_t{17}, std::size_t{40}, std::size_t{70}}) {
         const std::u16string text = kanaFree.substr(0, before) + run + kanaFree.substr(0, after);
-        ASSERT_EQ(ToUtf8(Convert(text)), ToUtf8(reference::Convert(text)))
+        ASSERT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr)
             << "run " << ToUtf8(run) << " after " << before << " units, then " << after;
       }
     }
@@ -136,8 +212,10 @@ TEST(Differential, KanaAtEveryOffsetEqualsTheReference) {
 // Pieces of every small size, and of random sizes, give the whole conversion.
 TEST(Differential, StreamingEqualsWholeText) {
   KanaTextGenerator generator(Seed() + 2);
+  const EveryBlockPath paths;
   StreamingConverter streaming;  // reused across texts, as Finish allows
   for (std::size_t i = 0; i < kGeneratedInputs / 5; ++i) {
+    fast::UseBlockPath(paths.Paths()[i % paths.Paths().size()]);
     const std::u16string text = generator.Text(24);
     const std::size_t fixedSize = 1 + i % 8;
     std::u16string streamed;
@@ -149,7 +227,9 @@ TEST(Differential, StreamingEqualsWholeText) {
     streaming.Finish(streamed);
     const std::u16string whole = Convert(text);
     if (streamed != whole) {
-      ADD_FAILURE() << "streamed in pieces of " << fixedSize << " (or random): [" << CodeUnits(text) << "]\n  streamed: "
+      ADD_FAILURE() << "streamed in pieces of " << fixedSize << " (or random) on the "
+                    << fast::NameOf(fast::CurrentBlockPath()) << " path, YAMIKAZE_DIFFERENTIAL_SEED=" << Seed()
+                    << ": [" << CodeUnits(text) << "]\n  streamed: "
                     << ToUtf8(streamed) << "\n  whole:    " << ToUtf8(whole);
       break;
     }

@@ -3,15 +3,20 @@
 // every kind of line break, a leading ー with marks before it, ASCII, kanji and
 // the edges of the kana blocks between kana, surrogate pairs, lone surrogates,
 // and the dictionary's readings in katakana, hiragana and half-width forms.
+// Long texts add what only length reaches: hundreds of runs, so that the run
+// caches come into use, runs that come back again and again, runs across the
+// edges of the walk's 64-unit blocks and longer than a block, and stretches
+// without kana longer than a block.
 // Shared by the differential tests, the fuzz target and the benchmarks.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "../../engine/ateji_dictionary.h"
-#include "../../engine/kana_lists.h"
+#include "ateji_dictionary.h"
+#include "kana_lists.h"
 
 namespace yamikaze::testing {
 
@@ -36,6 +41,27 @@ class KanaTextGenerator {
     return text;
   }
 
+  // A text of many runs drawn from a small set of words, so that they repeat,
+  // apart by stretches without kana of every length from one unit to a few
+  // blocks; now and then a run of several words, longer than a block.
+  std::u16string LongText() {
+    std::vector<std::u16string> words(4 + Below(40));
+    for (std::u16string& word : words) {
+      while (word.empty()) word = KanaWord();
+    }
+    std::u16string text;
+    if (Below(8) == 0) LeadingLongVowel(text);
+    for (std::size_t runs = 70 + Below(200); runs > 0; --runs) {
+      text += words[Below(words.size())];
+      if (Below(32) == 0) {  // a run of many words
+        for (std::size_t more = 8 + Below(24); more > 0; --more) text += words[Below(words.size())];
+      }
+      if (Below(16) == 0) continue;  // two words make one run
+      KanaFree(Below(8) == 0 ? 65 + Below(200) : 1 + Below(24), text);
+    }
+    return text;
+  }
+
   std::uint64_t Next() {  // splitmix64
     std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
@@ -50,6 +76,31 @@ class KanaTextGenerator {
   char16_t OneOf(std::u16string_view units) { return units[Below(units.size())]; }
   char16_t InRange(char16_t first, char16_t last) {
     return static_cast<char16_t>(first + Below(static_cast<std::size_t>(last - first) + 1));
+  }
+
+  // Up to a few pieces of kana, as most runs of real text are.
+  std::u16string KanaWord() {
+    std::u16string word;
+    for (std::size_t pieces = 1 + Below(3); pieces > 0; --pieces) {
+      switch (Below(5)) {
+        case 0: Piece(word); break;
+        case 1: word.push_back(InRange(0x3041, 0x3093)); break;
+        case 2: word.append(2 + Below(4), OneOf(u"ヲをｦ")); break;  // converts to twice its length
+        default: Reading(word); break;
+      }
+    }
+    std::erase_if(word, [](char16_t c) { return !IsKana(c); });
+    return word;
+  }
+
+  static bool IsKana(char16_t c) {
+    return static_cast<char16_t>(c - 0x3041) <= 0x30FF - 0x3041 || static_cast<char16_t>(c - 0xFF61) <= 0xFF9F - 0xFF61;
+  }
+
+  // `units` code units without kana: ASCII, kanji, punctuation, line breaks.
+  void KanaFree(std::size_t units, std::u16string& text) {
+    static constexpr std::u16string_view kFree = u"aZ09 .,!?漢字夜露、。「」\u3000\u3040\u3100\uFF60\uFFA0\r\n";
+    for (std::size_t i = 0; i < units; ++i) text.push_back(OneOf(kFree));
   }
 
   void LeadingLongVowel(std::u16string& text) {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "block_path.h"
 #include "utf8_for_tests.h"
 #include "yamikaze/engine.h"
+#include "yamikaze/reference.h"
 
 namespace yamikaze {
 namespace {
@@ -162,7 +164,14 @@ TEST(Juui, Cases) { ExpectAll(Juui, kJuuiCases); }
 TEST(Juui, ReferenceCases) { ExpectAll(reference::Juui, kJuuiCases); }
 TEST(KanaToKan, Cases) { ExpectAll(KanaToKan, kKanaToKanCases); }
 TEST(KanaToKan, ReferenceCases) { ExpectAll(reference::KanaToKan, kKanaToKanCases); }
-TEST(Convert, Cases) { ExpectAll(Convert, kConvertCases); }
+TEST(Convert, Cases) {
+  for (const fast::BlockPath path : fast::AvailableBlockPaths()) {
+    SCOPED_TRACE(fast::NameOf(path));
+    ASSERT_TRUE(fast::UseBlockPath(path));
+    ExpectAll(Convert, kConvertCases);
+  }
+  fast::UseBlockPath(fast::ProcessorBlockPath());
+}
 TEST(Convert, ReferenceCases) { ExpectAll(reference::Convert, kConvertCases); }
 
 TEST(KanaToKan, IsIdempotent) {
@@ -173,6 +182,7 @@ TEST(KanaToKan, IsIdempotent) {
 }
 
 TEST(ReplaceAll, ScansLeftToRightWithoutOverlap) {
+  using reference::ReplaceAll;
   EXPECT_EQ(ReplaceAll(u"ーーー", u"ーー", u"ー"), u"ーー");
   EXPECT_EQ(ReplaceAll(u"aaaa", u"aa", u"a"), u"aa");
   EXPECT_EQ(ReplaceAll(u"abab", u"ab", u"aab"), u"aabaab");  // what it writes is not scanned again

@@ -1,13 +1,17 @@
 // libFuzzer target: the fast engine equals the literal reference on any text,
 // whole, stage by stage, and streamed in pieces. The input bytes are read as
 // UTF-16 code units, so lone surrogates and every kana block are reachable;
-// the first byte chooses the size of the streamed pieces.
+// the first byte chooses the size of the streamed pieces, and the block path
+// (scalar, SSE2, AVX2: what this processor can run) that the whole conversion
+// takes; the streamed one takes the next path.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "block_path.h"
 #include "yamikaze/engine.h"
+#include "yamikaze/reference.h"
 
 namespace {
 
@@ -28,12 +32,16 @@ std::u16string Streamed(std::u16string_view text, std::size_t pieceSize) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::size_t pieceSize = 1 + data[0] % 16;
+  const auto paths = yamikaze::fast::AvailableBlockPaths();
+  const std::size_t path = data[0] / 16 % paths.size();
   std::u16string text((size - 1) / 2, u'\0');
   std::memcpy(text.data(), data + 1, text.size() * 2);
 
   namespace reference = yamikaze::reference;
   const std::u16string converted = reference::Convert(text);
+  yamikaze::fast::UseBlockPath(paths[path]);
   Check(yamikaze::Convert(text) == converted);
+  yamikaze::fast::UseBlockPath(paths[(path + 1) % paths.size()]);
   Check(Streamed(text, pieceSize) == converted);
   Check(yamikaze::Zenkanaka(text) == reference::Zenkanaka(text));
   Check(yamikaze::betsukana(text) == reference::betsukana(text));

@@ -46,19 +46,4 @@ class StreamingConverter {
   std::unique_ptr<fast::TextConverter> converter_;
 };
 
-// Replaces every occurrence of `find`, scanning left to right without overlap;
-// nothing inserted is looked at again. An empty `find` changes nothing.
-std::u16string ReplaceAll(std::u16string_view text, std::u16string_view find,
-                          std::u16string_view with);
-
-// The literal pipeline: every stage as its sequence of whole-text ReplaceAll
-// passes. Slow, and kept as the oracle the fast engine is checked against.
-namespace reference {
-std::u16string Convert(std::u16string_view text);
-std::u16string Zenkanaka(std::u16string_view source);
-std::u16string betsukana(std::u16string_view source);
-std::u16string KanaToKan(std::u16string_view source);
-std::u16string Juui(std::u16string_view source);
-}  // namespace reference
-
 }  // namespace yamikaze

@@ -3,7 +3,7 @@
 // purpose; the fast engine is proven against these functions.
 #include "ateji_dictionary.h"
 #include "kana_lists.h"
-#include "yamikaze/engine.h"
+#include "yamikaze/reference.h"
 
 namespace yamikaze::reference {
 namespace {

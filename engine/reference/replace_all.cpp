@@ -1,6 +1,6 @@
-#include "yamikaze/engine.h"
+#include "yamikaze/reference.h"
 
-namespace yamikaze {
+namespace yamikaze::reference {
 
 std::u16string ReplaceAll(std::u16string_view text, std::u16string_view find,
                           std::u16string_view with) {
@@ -18,4 +18,4 @@ std::u16string ReplaceAll(std::u16string_view text, std::u16string_view find,
   return result;
 }
 
-}  // namespace yamikaze
+}  // namespace yamikaze::reference
