@@ -15,6 +15,7 @@
 #include "kana_text_generator.h"
 #include "byte_codec.h"
 #include "filter.h"
+#include "filter_in_process.h"
 #include "yamikaze/engine.h"
 
 namespace yamikaze::cli {
@@ -29,38 +30,11 @@ std::uint64_t Seed() {
   return seed;
 }
 
-std::string ReadAll(std::FILE* file) {
-  std::rewind(file);
-  std::string bytes;
-  char block[4096];
-  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
-  return bytes;
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-  bool operator==(const Outcome&) const = default;
-};
-
-// The filter as the program runs it, on `input` as standard input, `readBlock` bytes at a time.
-Outcome Filtered(const std::string& input, Encoding encoding, std::size_t readBlock) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
-  FilterOptions options;
-  options.encoding = encoding;
-  const int status = RunFilter(options, in, out, err, readBlock);
-  Outcome outcome{status, ReadAll(out), ReadAll(err)};
-  for (std::FILE* file : {in, out, err}) std::fclose(file);
-  return outcome;
-}
+using yamikaze::testing::FilterRun;
+using yamikaze::testing::RunInProcess;
 
 // The whole input decoded, converted at once and encoded.
-Outcome WholeText(const std::string& input, Encoding encoding) {
+FilterRun WholeText(const std::string& input, Encoding encoding) {
   const char* label = encoding == Encoding::Utf8 ? "UTF-8" : "code page 932";
   std::u16string text;
   if (const auto bad = Decoder(encoding).Decode(input, true, text))
@@ -190,12 +164,12 @@ void ExpectFilterEqualsWholeText(Encoding encoding, const std::function<std::str
   for (int i = 0; i < kGeneratedInputs && failures < 3; ++i) {
     const std::string input = generate(generator);
     const std::size_t block = generator.ReadBlock();
-    const auto fails = [&](const std::string& bytes) { return !(Filtered(bytes, encoding, block) == WholeText(bytes, encoding)); };
+    const auto fails = [&](const std::string& bytes) { return !(RunInProcess(bytes, encoding, block) == WholeText(bytes, encoding)); };
     refused += WholeText(input, encoding).status != 0;
     if (!fails(input)) continue;
     ++failures;
     const std::string minimal = Shrunk(input, fails);
-    const Outcome filtered = Filtered(minimal, encoding, block), whole = WholeText(minimal, encoding);
+    const FilterRun filtered = RunInProcess(minimal, encoding, block), whole = WholeText(minimal, encoding);
     ADD_FAILURE() << "blocks of " << block << ", minimal input \"" << Escaped(minimal) << "\"\n  filter: " << filtered.status
                   << " \"" << Escaped(filtered.out) << "\" " << filtered.err << "\n  whole:  " << whole.status << " \""
                   << Escaped(whole.out) << "\" " << whole.err;
@@ -220,7 +194,7 @@ TEST(FilterDifferential, BlockEdgesThroughEveryCharacter) {
     for (std::size_t prefix = 0; prefix < 6; ++prefix) {
       const std::string input = std::string(prefix, 'a') + "\xE3\x82\x88" + middle + "\xE3\x82\x8D\n";
       for (std::size_t block = 1; block <= 8; ++block)
-        EXPECT_EQ(Filtered(input, Encoding::Utf8, block), WholeText(input, Encoding::Utf8))
+        EXPECT_EQ(RunInProcess(input, Encoding::Utf8, block), WholeText(input, Encoding::Utf8))
             << "\"" << Escaped(input) << "\" in blocks of " << block;
     }
   }

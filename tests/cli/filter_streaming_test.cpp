@@ -17,6 +17,7 @@
 #include "filter_process.h"
 #include "byte_codec.h"
 #include "filter.h"
+#include "filter_in_process.h"
 #include "output_spool.h"
 #include "yamikaze/engine.h"
 
@@ -45,34 +46,8 @@ std::u16string GeneratedText(std::uint64_t seed, std::size_t units) {
   return text;
 }
 
-std::string ReadAll(std::FILE* file) {
-  std::rewind(file);
-  std::string bytes;
-  char block[4096];
-  for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
-  return bytes;
-}
-
-struct FilterRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// RunFilter in this process on `input` as standard input, reading `readBlock` bytes at a time.
-FilterRun RunOn(const std::string& input, Encoding encoding, std::size_t readBlock) {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
-  std::rewind(in);
-  FilterOptions options;
-  options.encoding = encoding;
-  const int status = RunFilter(options, in, out, err, readBlock);
-  FilterRun run{status, ReadAll(out), ReadAll(err)};
-  for (std::FILE* file : {in, out, err}) std::fclose(file);
-  return run;
-}
+using yamikaze::testing::FilterRun;
+using yamikaze::testing::RunInProcess;
 
 TEST(FilterStreaming, TinyBlocksGiveTheWholeConversion) {
   const std::u16string text = GeneratedText(7, 3000);
@@ -80,7 +55,7 @@ TEST(FilterStreaming, TinyBlocksGiveTheWholeConversion) {
   for (const fast::BlockPath path : fast::AvailableBlockPaths()) {  // every block path the engine has here
     fast::UseBlockPath(path);
     for (std::size_t block : {1, 2, 3, 5, 7, 64, 4096}) {
-      const FilterRun run = RunOn(Encoded(text, Encoding::Utf8), Encoding::Utf8, block);
+      const FilterRun run = RunInProcess(Encoded(text, Encoding::Utf8), Encoding::Utf8, block);
       EXPECT_EQ(run.status, 0) << "blocks of " << block << ": " << run.err;
       EXPECT_TRUE(run.out == expected) << "blocks of " << block << ", " << fast::NameOf(path) << " path";
     }
@@ -93,7 +68,7 @@ TEST(FilterStreaming, TinyBlocksInCodePage932) {
   for (int i = 0; i < 200; ++i) text += u"ｰよろしくﾖﾛｼｸ①～\\ｶﾞﾝﾊﾞﾚーーカ\r\n";
   const std::string expected = Encoded(Convert(text), Encoding::Cp932);
   for (std::size_t block : {1, 2, 3, 5}) {
-    const FilterRun run = RunOn(Encoded(text, Encoding::Cp932), Encoding::Cp932, block);
+    const FilterRun run = RunInProcess(Encoded(text, Encoding::Cp932), Encoding::Cp932, block);
     EXPECT_EQ(run.status, 0) << "blocks of " << block << ": " << run.err;
     EXPECT_TRUE(run.out == expected) << "blocks of " << block;
   }
@@ -101,7 +76,7 @@ TEST(FilterStreaming, TinyBlocksInCodePage932) {
 
 TEST(FilterStreaming, BadByteAfterManyBlocksLeavesNoOutput) {
   const std::string good = Encoded(GeneratedText(8, 3000), Encoding::Utf8);
-  const FilterRun run = RunOn(good + "\xff", Encoding::Utf8, 7);
+  const FilterRun run = RunInProcess(good + "\xff", Encoding::Utf8, 7);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(good.size()) +
