@@ -4,12 +4,15 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize fuzz fuzz-run bench package clean
+.PHONY: all deps test-deps build run test test-sanitize fuzz fuzz-run bench package clean
 
 all: build
 
 deps:
 	packaging/install-build-deps
+
+test-deps:
+	packaging/install-build-deps packaging/build-deps.txt packaging/test-deps.txt
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
@@ -20,7 +23,7 @@ build: $(BUILD)/CMakeCache.txt
 run: deps build
 	$(BUILD)/bin/yamikaze
 
-test: deps build
+test: test-deps build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.

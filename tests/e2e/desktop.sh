@@ -204,15 +204,13 @@ file_menu() {
   wait_for_window "^$title\$" "the $title dialog"
 }
 
-# Answers the next message box by a key, after copying its text (Ctrl+C in a
-# Qt message box copies its title, text and buttons) to the file of questions.
+# Answers the next message box by a key, after noting what it was in the
+# file of questions.
 answer_message_box() {
   local key=$1 what=$2 box
   box=$(wait_for_window '^ヤミカゼ$' "$what")
   activate "$box"
-  keys ctrl+c
-  clipboard_text | grep -v '^-*$' >>"$work/questions"
-  echo >>"$work/questions"
+  echo "$what: $(xdotool getwindowname "$box")" >>"$work/questions"
   keys "$key"
   wait_until_gone "$box" "$what"
 }
