@@ -150,7 +150,7 @@ put_on_clipboard() {
   fail "the clipboard did not take the text"
 }
 
-clipboard_text() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null || true; }
+clipboard_text() { timeout 2 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null || true; }
 
 hex() { od -An -tx1 -v | tr -d ' \n'; }
 
