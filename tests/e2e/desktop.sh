@@ -12,8 +12,9 @@
 export LC_ALL=C.UTF-8
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # A program built with AddressSanitizer reports leaks at its end; those of
-# system libraries are not its own.
-export LSAN_OPTIONS="suppressions=$e2e_dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# system libraries are not its own. Their stacks are only whole, so that the
+# suppressions find the library, when unwound without frame pointers.
+export LSAN_OPTIONS="fast_unwind_on_malloc=0:suppressions=$e2e_dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 readonly tries=100 pause=0.1  # every wait: at most 10 seconds
 
