@@ -1,13 +1,20 @@
 #include <QApplication>
 
+#include "command_line.h"
+#include "display_start.h"
 #include "form1.h"
 #include "japanese_translation.h"
 #include "program_icon.h"
 
 int main(int argc, char *argv[])
 {
-  QApplication app(argc, argv);
-  InstallJapaneseTranslation(app);
+  if (const std::optional<int> status = AnswerInformationRequest(argc, argv))
+    return *status;
+  PreferX11(argc, argv);
+  const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
+  if (const std::optional<int> status = RefuseLeftoverArguments(QApplication::arguments()))
+    return *status;
+  InstallJapaneseTranslation(*app);
   QApplication::setWindowIcon(ProgramIcon());
   Form1 form1;
   form1.show();

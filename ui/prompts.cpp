@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "name_box_without_completer.h"
+
 namespace {
 
 // The title every message box bears: the application's.
@@ -32,6 +34,7 @@ QFileDialog *MakeFileDialog(QWidget *window, const QString &objectName, QStringV
   // The save command asks about overwriting itself, after the dialog.
   dialog->setOption(QFileDialog::DontConfirmOverwrite);
   dialog->setNameFilters({kTextFilesFilter.toString(), kAllFilesFilter.toString()});
+  new NameBoxWithoutCompleter(dialog);
   return dialog;
 }
 

@@ -150,29 +150,12 @@ file_menu() {
   fail "Alt+F, ${letter^^} did not open the $title dialog"
 }
 
-# Whether a pop-up of the program is showing. While a file dialog is open the
-# only one is the name box's completion list.
-popup_showing() {
-  local id
-  for id in $(xwininfo -root -children | awk '/"yamikaze": \("yamikaze"/ {print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' && return 0
-  done
-  return 1
-}
-
-# Types a path into the file dialog's name box and accepts it with Enter. The
-# completion list is closed first (Escape) when it shows: Enter would leave it
-# open, holding the keyboard, after the dialog has gone.
+# Types a path into the file dialog's name box and accepts it with Enter.
 choose_in_dialog() {
   local dialog=$1 title=$2 path=$3
   focus "$dialog"
   keys ctrl+a
   xdotool type --delay 25 "$path"
-  sleep 0.3
-  if popup_showing; then
-    keys Escape
-    popup_showing && fail "the completion list of the $title dialog did not close"
-  fi
   keys Return
   for ((i = 0; i < tries; i++)); do
     xwininfo -id "$dialog" 2>/dev/null | grep -q 'IsViewable' || return 0

@@ -1,0 +1,98 @@
+#include "command_line.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+// The arguments that ask for the help or the version.
+constexpr std::string_view kHelpArguments[] = {"--help", "-h"};
+constexpr std::string_view kVersionArguments[] = {"--version", "-v"};
+
+// The version line, as the version window shows it.
+constexpr std::string_view kVersionLine = "ヤミカゼ Ver1.01\n";
+
+// The help; the filter's place is added at run time.
+constexpr std::string_view kHelpText =
+    "ヤミカゼ Ver1.01: 文字列のひらがな・カタカナ・半角カタカナを、暴走族風の当て字の漢字に\n"
+    "変換するデスクトップソフトです（ヨロシク → 夜露死苦）。\n"
+    "\n"
+    "使い方: yamikaze\n"
+    "引数は取りません。ウィンドウを開き、上のますに入力した文字列を「変換！」で変換します。\n"
+    "Qt のオプション（-platform など）はそのまま使えます。\n"
+    "\n";
+constexpr std::string_view kFilterHelp = "コマンドラインで変換するには、同じ場所にある yamikaze-convert";
+constexpr std::string_view kFilterHelpEnd =
+    "を使ってください。詳しくは yamikaze-convert --help で。\n";
+
+// Refusing an argument: the line's start, then the argument, then its end.
+constexpr std::string_view kRefusedStart = "yamikaze: 引数は取りません: ";
+constexpr std::string_view kRefusedEnd = "（yamikaze --help を参照）\n";
+
+template <std::size_t N>
+bool IsOneOf(std::string_view argument, const std::string_view (&choices)[N])
+{
+  for (std::string_view choice : choices)
+    if (argument == choice)
+      return true;
+  return false;
+}
+
+void Print(std::FILE *stream, std::string_view text)
+{
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// yamikaze-convert is installed beside this program.
+std::string FilterPlace()
+{
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error)
+    return {};
+  return (self.parent_path() / "yamikaze-convert").string();
+}
+
+void PrintHelp()
+{
+  Print(stdout, kHelpText);
+  Print(stdout, kFilterHelp);
+  if (const std::string place = FilterPlace(); !place.empty()) {
+    Print(stdout, "（");
+    Print(stdout, place);
+    Print(stdout, "）");
+  }
+  Print(stdout, kFilterHelpEnd);
+}
+
+}  // namespace
+
+std::optional<int> AnswerInformationRequest(int argc, char *argv[])
+{
+  for (int i = 1; i < argc; ++i) {
+    if (IsOneOf(argv[i], kHelpArguments)) {
+      PrintHelp();
+      return kExitInformation;
+    }
+    if (IsOneOf(argv[i], kVersionArguments)) {
+      Print(stdout, kVersionLine);
+      return kExitInformation;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> RefuseLeftoverArguments(const QStringList &arguments)
+{
+  if (arguments.size() < 2)
+    return std::nullopt;
+  Print(stderr, kRefusedStart);
+  Print(stderr, arguments.at(1).toStdString());
+  Print(stderr, kRefusedEnd);
+  return kExitRefused;
+}
