@@ -22,82 +22,28 @@ set -euo pipefail
 
 program=${1:?usage: $0 PROGRAM}
 here=$(cd "$(dirname "$0")" && pwd)
-export LC_ALL=C.UTF-8
-# A program built with AddressSanitizer reports leaks at its end; those of
-# system libraries are not its own.
-export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+[ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
+source "$here/desktop.sh"
 # Debian's pyatspi is for Debian's python3, whatever comes first on PATH.
 python=/usr/bin/python3
 tree() { "$python" "$here/accessibility_tree.py" "$program_pid" "$@"; }
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# --- Outside the X server: start one and a session bus, and run inside. -----
-if [ -z "${YAMIKAZE_E2E_INSIDE:-}" ]; then
-  for tool in xvfb-run xauth xdotool dbus-run-session dbus-send; do
+# Outside the X server: the buses' sockets go to this run's own directory,
+# and turning accessibility on is kept in memory, not written to the user's
+# settings. The inner run gets a session bus of its own.
+desktop_prepare() {
+  local tool
+  for tool in dbus-run-session dbus-send; do
     command -v "$tool" >/dev/null || fail "$tool is missing (make test installs it from packaging/test-deps.txt)"
   done
   [ -x /usr/libexec/at-spi-bus-launcher ] || fail "at-spi2-core is missing (packaging/test-deps.txt)"
   "$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing (packaging/test-deps.txt)"
-  [ -x "$program" ] || fail "no program at $program"
-  work=$(mktemp -d /tmp/yamikaze-a11y-e2e.XXXXXX)
-  trap 'rm -rf "$work"' EXIT
-  # The buses' sockets go to this run's own directory, and turning
-  # accessibility on is kept in memory, not written to the user's settings.
-  mkdir -m 700 "$work/runtime"
-  export XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory
-  # xvfb-run -a can lose a race for a display number to a parallel test;
-  # the inner run leaves a verdict, so a server that never came up is retried.
-  for attempt in 1 2 3; do
-    rm -f "$work/verdict"
-    YAMIKAZE_E2E_INSIDE=1 YAMIKAZE_E2E_WORK="$work" timeout 150 \
-      xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-      dbus-run-session -- "$0" "$program" || true
-    if [ -f "$work/verdict" ]; then
-      [ "$(cat "$work/verdict")" = pass ] && exit 0
-      exit 1
-    fi
-    echo "the X server did not start or the run was cut off (attempt $attempt)" >&2
-  done
-  fail "no complete run in 3 attempts"
-fi
-
-# --- Inside the X server and the session bus. -------------------------------
-work=$YAMIKAZE_E2E_WORK
-echo fail >"$work/verdict"
-program_pid=
-cleanup() { [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-
-readonly tries=100 pause=0.1  # every wait: at most 10 seconds
-
-wait_for_window() {
-  local pattern=$1 what=$2 id
-  for ((i = 0; i < tries; i++)); do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
-    if [ -n "$id" ]; then
-      echo "$id"
-      return
-    fi
-    sleep "$pause"
-  done
-  fail "$what (a window named /$pattern/) did not appear"
+  mkdir -m 700 "$1/runtime"
+  export XDG_RUNTIME_DIR="$1/runtime" GSETTINGS_BACKEND=memory
 }
-
-focus() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-  sleep 0.2
-}
-
-keys() {
-  for key in "$@"; do
-    xdotool key --clearmodifiers "$key"
-    sleep 0.25
-  done
-}
+desktop_wm=none
+desktop_wrap=(dbus-run-session --)
+desktop_start "$0" "$@"
 
 # Waits until the object with the keyboard focus is read by the given name.
 expect_focus() {
@@ -118,6 +64,7 @@ dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
 
 "$program" &
 program_pid=$!
+pids+=("$program_pid")
 main=$(wait_for_window 'Ver1\.01' 'the main window')
 focus "$main"
 
@@ -147,17 +94,6 @@ echo "--- the version window:"
 tree version || fail "the version window's tree"
 
 # End the program by its menu; the help windows close with it.
-focus "$main"
-keys alt+f x
-for ((i = 0; i < tries; i++)); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep "$pause"
-done
-if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end on 終了"; fi
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+end_program
 
-echo pass >"$work/verdict"
-echo "PASS: every window read through the accessibility tree"
+desktop_pass "every window read through the accessibility tree"

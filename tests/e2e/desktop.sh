@@ -5,6 +5,10 @@
 # A test script calls, in this order:
 #   desktop_start "$0" "$@"   outside: starts an X server and runs the script
 #                             again inside it; inside: starts openbox
+# Before that it may set desktop_wm=none (no window manager: the keyboard
+# focus is then given by focus, not activate), desktop_wrap=(command...) to
+# run the inner script under a command (a session bus, say), and define
+# desktop_prepare, called outside with the run's work directory.
 #   ... its steps, calling fail on the first fault ...
 #   desktop_pass "what passed"
 # Every wait polls for its condition; none waits longer than about ten seconds.
@@ -17,6 +21,8 @@ e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export LSAN_OPTIONS="fast_unwind_on_malloc=0:suppressions=$e2e_dir/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 readonly tries=100 pause=0.1  # every wait: at most 10 seconds
+desktop_wm=openbox
+desktop_wrap=()
 
 fail() {
   echo "FAIL: $*" >&2
@@ -39,16 +45,18 @@ desktop_start() {
     return
   fi
   local tool
-  for tool in xvfb-run xauth xdotool xclip xwininfo xprop openbox; do
+  for tool in xvfb-run xauth xdotool xclip xwininfo xprop; do
     command -v "$tool" >/dev/null || fail "$tool is missing (make test installs it)"
   done
+  [ "$desktop_wm" = none ] || command -v "$desktop_wm" >/dev/null || fail "$desktop_wm is missing (make test installs it)"
   local work attempt
   work=$(mktemp -d /tmp/yamikaze-e2e.XXXXXX)
   trap 'rm -rf "$work"' EXIT
+  if declare -F desktop_prepare >/dev/null; then desktop_prepare "$work"; fi
   for attempt in 1 2 3; do
     rm -f "$work/verdict"
     YAMIKAZE_E2E_INSIDE=1 YAMIKAZE_E2E_WORK="$work" timeout 150 \
-      xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" "$script" "$@" || true
+      xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -nolisten tcp" "${desktop_wrap[@]}" "$script" "$@" || true
     if [ -f "$work/verdict" ]; then
       [ "$(cat "$work/verdict")" = pass ] && exit 0
       exit 1
@@ -65,6 +73,7 @@ desktop_inside() {
   echo fail >"$work/verdict"
   pids=()
   trap desktop_cleanup EXIT
+  [ "$desktop_wm" = none ] && return
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
   for ((i = 0; i < tries; i++)); do
@@ -120,12 +129,22 @@ wait_until_gone() {
 # Gives the window the keyboard and waits until it has it.
 activate() {
   local id=$1
+  if [ "$desktop_wm" = none ]; then
+    focus "$id"
+    return
+  fi
   for ((i = 0; i < tries; i++)); do
     xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$id" ] && return
     sleep "$pause"
   done
   fail "window $id did not become active"
+}
+
+# Gives the window the keyboard without a window manager's help.
+focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.2
 }
 
 # Presses the keys one after the other, leaving the program time to open a
