@@ -141,17 +141,9 @@ class InputGenerator {
     return i == 5 ? std::string(1, '\0') : std::string(kUtf8Oddities[i]);
   }
 
-  static std::string Utf8Of(std::u16string text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const bool high = text[i] >= 0xD800 && text[i] < 0xDC00, low = text[i] >= 0xDC00 && text[i] < 0xE000;
-      if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-        ++i;
-      } else if (high || low) {
-        text[i] = u'x';
-      }
-    }
+  static std::string Utf8Of(const std::u16string& text) {
     std::string bytes;
-    Encoder(Encoding::Utf8).Encode(text, true, bytes);
+    Encoder(Encoding::Utf8).Encode(yamikaze::testing::EncodableInUtf8(text), true, bytes);
     return bytes;
   }
 

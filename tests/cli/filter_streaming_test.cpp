@@ -34,16 +34,7 @@ std::string Encoded(std::u16string_view text, Encoding encoding) {
 
 // Generated text that UTF-8 can hold: lone surrogates become 'x'.
 std::u16string GeneratedText(std::uint64_t seed, std::size_t units) {
-  std::u16string text = yamikaze::testing::KanaTextGenerator(seed).TextOfSize(units);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool high = text[i] >= 0xD800 && text[i] < 0xDC00, low = text[i] >= 0xDC00 && text[i] < 0xE000;
-    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      ++i;
-    } else if (high || low) {
-      text[i] = u'x';
-    }
-  }
-  return text;
+  return yamikaze::testing::EncodableInUtf8(yamikaze::testing::KanaTextGenerator(seed).TextOfSize(units));
 }
 
 using yamikaze::testing::FilterRun;
