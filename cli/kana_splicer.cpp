@@ -22,11 +22,37 @@ struct Target {
 
   // False for a placeholder it leaves to the caller.
   bool PutCopy() {
-    if (to >= full || copy->size() > kLongestInlineCopy) return false;
-    std::memcpy(to, copy->data(), copy->size());
-    to += copy->size();
+    const std::size_t size = copy->size();
+    if (to >= full || size > kLongestInlineCopy) return false;
+    if (size <= 16) {
+      PutShort(copy->data(), size);
+    } else {
+      std::memcpy(to, copy->data(), size);
+    }
+    to += size;
     ++copy;
     return true;
+  }
+
+  // Most copies between kana are a few bytes: two overlapping moves of a
+  // fixed size instead of a call.
+  void PutShort(const char* from, std::size_t size) const {
+    if (size >= 8) {
+      MoveFixed<8>(to, from);
+      MoveFixed<8>(to + size - 8, from + size - 8);
+    } else if (size >= 4) {
+      MoveFixed<4>(to, from);
+      MoveFixed<4>(to + size - 4, from + size - 4);
+    } else {
+      for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    }
+  }
+
+  template <std::size_t kSize>
+  static void MoveFixed(char* to, const char* from) {
+    char bytes[kSize];
+    std::memcpy(bytes, from, kSize);
+    std::memcpy(to, bytes, kSize);
   }
 };
 
@@ -128,7 +154,7 @@ std::optional<SpliceError> KanaSplicer::Splice(OutputSpool& spool) {
     if (!error && filled_ >= kDrainAt) error = Drain(spool);
   }
   if (!error) error = Drain(spool);
-  copies_.clear();
+  copied_ = 0;
   return error;
 }
 

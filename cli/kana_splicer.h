@@ -41,11 +41,12 @@ class KanaSplicer {
   // Makes room for `count` more calls of Copy and Unit before the next Flush.
   void Expect(std::size_t count) {
     if (units_.size() - used_ < count) units_.resize(used_ + count);
+    if (copies_.size() - copied_ < count) copies_.resize(copied_ + count);
   }
 
   // Bytes to copy as they are. They must stay where they are until the next Flush.
   void Copy(const char* bytes, std::size_t size) {
-    copies_.emplace_back(bytes, size);
+    copies_[copied_++] = std::string_view(bytes, size);
     units_[used_++] = kPlaceholder;
   }
 
@@ -80,7 +81,8 @@ class KanaSplicer {
   StreamingConverter converter_;
   std::u16string units_;                   // the kana and placeholders handed over since the last flush,
   std::size_t used_ = 0;                   // in its first used_ code units
-  std::vector<std::string_view> copies_;   // the bytes of each placeholder, in order
+  std::vector<std::string_view> copies_;   // the bytes of each placeholder, in order,
+  std::size_t copied_ = 0;                 // in its first copied_ entries
   std::u16string converted_;
   std::unique_ptr<char[]> bytes_;          // output on its way to the spool,
   std::size_t filled_ = 0;                 // in its first filled_ bytes
