@@ -58,13 +58,12 @@ class Copier {
  public:
   // A block of `size` bytes hands over at most one code unit or stretch per byte.
   Copier(std::string_view block, KanaSplicer& splicer) : block_(block), splicer_(splicer) {
-    splicer.Expect(block.size() + 1);
+    splicer.StartBlock(block);
   }
 
   // The character at [at, next) goes to the engine as `unit`.
   void Unit(std::size_t at, std::size_t next, char16_t unit) {
-    if (at > from_) splicer_.Copy(block_.data() + from_, at - from_);
-    splicer_.Unit(unit);
+    splicer_.CopyThenUnit(block_.data() + from_, at - from_, unit);
     from_ = next;
   }
 
