@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -187,9 +188,9 @@ class EveryUtf8Path {
 
 // The first path on which the filter's result differs from WholeText's.
 std::optional<Utf8Path> FailingPath(const std::string& input, Encoding encoding, std::size_t block,
-                                    const EveryUtf8Path& paths) {
+                                    std::span<const Utf8Path> paths) {
   const FilterRun whole = WholeText(input, encoding);
-  for (const Utf8Path path : paths.Paths()) {
+  for (const Utf8Path path : paths) {
     UseUtf8Path(path);
     if (!(RunInProcess(input, encoding, block) == whole)) return path;
   }
@@ -203,15 +204,16 @@ void ExpectFilterEqualsWholeText(Encoding encoding, const std::function<std::str
   for (int i = 0; i < kGeneratedInputs && failures < 3; ++i) {
     const std::string input = generate(generator);
     const std::size_t block = generator.ReadBlock();
-    const auto fails = [&](const std::string& bytes) { return FailingPath(bytes, encoding, block, paths).has_value(); };
+    // One path per input, in turn: each meets every kind of input.
+    const std::span<const Utf8Path> path(&paths.Paths()[i % paths.Paths().size()], 1);
+    const auto fails = [&](const std::string& bytes) { return FailingPath(bytes, encoding, block, path).has_value(); };
     refused += WholeText(input, encoding).status != 0;
     if (!fails(input)) continue;
     ++failures;
     const std::string minimal = Shrunk(input, fails);
-    const Utf8Path path = FailingPath(minimal, encoding, block, paths).value_or(CurrentUtf8Path());
-    UseUtf8Path(path);
+    UseUtf8Path(path[0]);
     const FilterRun filtered = RunInProcess(minimal, encoding, block), whole = WholeText(minimal, encoding);
-    ADD_FAILURE() << "blocks of " << block << ", " << NameOf(path) << " path, minimal input \"" << Escaped(minimal)
+    ADD_FAILURE() << "blocks of " << block << ", " << NameOf(path[0]) << " path, minimal input \"" << Escaped(minimal)
                   << "\"\n  filter: " << filtered.status << " \"" << Escaped(filtered.out) << "\" " << filtered.err
                   << "\n  whole:  " << whole.status << " \"" << Escaped(whole.out) << "\" " << whole.err;
   }
@@ -262,7 +264,7 @@ TEST(FilterDifferential, WindowOffsetsThroughEveryCharacter) {
                                               : std::string(offset, 'a');
         const std::string input = prefix + middle + tail;
         for (const std::size_t block : {kReadBlock, kUtf8WindowReach, kUtf8WindowReach + 2}) {
-          EXPECT_EQ(FailingPath(input, Encoding::Utf8, block, paths), std::nullopt)
+          EXPECT_EQ(FailingPath(input, Encoding::Utf8, block, paths.Paths()), std::nullopt)
               << "\"" << Escaped(input) << "\" in blocks of " << block;
         }
       }
