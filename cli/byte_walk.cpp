@@ -116,7 +116,7 @@ class Utf8Walker {
 
  private:
   // The kana among the characters that start at `at` plus each bit of `leads`.
-  void HandOverKana(std::size_t at, std::uint32_t leads) {
+  void HandOverKana(std::size_t at, std::uint64_t leads) {
     for (; leads != 0; leads &= leads - 1) {
       const std::size_t lead = at + static_cast<std::size_t>(std::countr_zero(leads));
       const char16_t unit = Unit(lead);

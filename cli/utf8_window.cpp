@@ -19,11 +19,10 @@ namespace {
 // The window from four masks of its bytes (bit i for byte i): `high`, bytes
 // 80..FF; `continuation`, 80..BF; `lead`, E1..EC, EE and EF; `kana`, E3
 // followed by 81..83 and EF followed by BD..BE.
-Utf8Window FromMasks(std::uint32_t high, std::uint32_t continuation, std::uint32_t lead, std::uint32_t kana) {
-  const std::uint64_t leads = lead;
+Utf8Window FromMasks(std::uint64_t high, std::uint64_t continuation, std::uint64_t lead, std::uint64_t kana) {
   // Each lead wants continuation bytes in its next two places and nowhere else.
-  const auto wanted = static_cast<std::uint32_t>(leads << 1 | leads << 2);
-  const std::uint32_t errors = (high & ~continuation & ~lead) | (continuation ^ wanted);
+  const std::uint64_t wanted = lead << 1 | lead << 2;
+  const std::uint64_t errors = (high & ~continuation & ~lead) | (continuation ^ wanted);
   std::uint32_t plain = errors == 0 ? kUtf8Window : static_cast<std::uint32_t>(std::countr_zero(errors));
   // A character cut by the first error, or by the window's end, is left out.
   if (plain >= 1 && (lead >> (plain - 1) & 1) != 0) {
@@ -31,18 +30,19 @@ Utf8Window FromMasks(std::uint32_t high, std::uint32_t continuation, std::uint32
   } else if (plain >= 2 && (lead >> (plain - 2) & 1) != 0) {
     plain -= 2;
   }
-  const std::uint32_t inside = plain == kUtf8Window ? ~0u : (1u << plain) - 1;
+  const std::uint64_t inside = plain == kUtf8Window ? ~std::uint64_t{0} : (std::uint64_t{1} << plain) - 1;
   return {plain, kana & inside};
 }
 
-#if defined(__SSE2__)
-// The four masks of 16 bytes at `bytes`. Bytes compare as signed: 80..BF is
-// -128..-65, E1..EF is -31..-17.
-struct Masks16 {
-  std::uint32_t high, continuation, lead, kana;
+// The four masks of a part of a window, its first byte in bit 0.
+struct PartMasks {
+  std::uint64_t high, continuation, lead, kana;
 };
 
-Masks16 MasksSse2(const unsigned char* bytes) {
+#if defined(__SSE2__)
+// The masks of the 16 bytes at `bytes`. Bytes compare as signed: 80..BF is
+// -128..-65, E1..EF is -31..-17.
+PartMasks MasksSse2(const unsigned char* bytes) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
   const auto byte = [](int value) { return _mm_set1_epi8(static_cast<char>(value)); };
@@ -54,14 +54,20 @@ Masks16 MasksSse2(const unsigned char* bytes) {
   const __m128i lead = _mm_andnot_si128(_mm_cmpeq_epi8(v, byte(0xED)), within(v, 0xE1 - 256, 0xEF - 256));
   const __m128i kana = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(v, byte(0xE3)), within(next, 0x81 - 256, 0x83 - 256)),
                                     _mm_and_si128(_mm_cmpeq_epi8(v, byte(0xEF)), within(next, 0xBD - 256, 0xBE - 256)));
-  const auto bits = [](__m128i x) { return static_cast<std::uint32_t>(_mm_movemask_epi8(x)); };
+  const auto bits = [](__m128i x) { return static_cast<std::uint64_t>(_mm_movemask_epi8(x)); };
   return {bits(v), bits(continuation), bits(lead), bits(kana)};
 }
 
 Utf8Window CheckSse2(const unsigned char* bytes) {
-  const Masks16 low = MasksSse2(bytes), high = MasksSse2(bytes + 16);
-  return FromMasks(low.high | high.high << 16, low.continuation | high.continuation << 16, low.lead | high.lead << 16,
-                   low.kana | high.kana << 16);
+  PartMasks all{};
+  for (std::size_t part = 0; part < kUtf8Window / 16; ++part) {
+    const PartMasks masks = MasksSse2(bytes + 16 * part);
+    all.high |= masks.high << 16 * part;
+    all.continuation |= masks.continuation << 16 * part;
+    all.lead |= masks.lead << 16 * part;
+    all.kana |= masks.kana << 16 * part;
+  }
+  return FromMasks(all.high, all.continuation, all.lead, all.kana);
 }
 #endif
 
@@ -73,12 +79,12 @@ Utf8Window CheckSse2(const unsigned char* bytes) {
   return _mm256_and_si256(_mm256_cmpgt_epi8(x, Byte256(low - 1)), _mm256_cmpgt_epi8(Byte256(high + 1), x));
 }
 
-[[gnu::target("avx2")]] inline std::uint32_t Bits256(__m256i x) {
+[[gnu::target("avx2")]] inline std::uint64_t Bits256(__m256i x) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
 }
 
-// MasksSse2 on all 32 bytes at once.
-[[gnu::target("avx2")]] Utf8Window CheckAvx2(const unsigned char* bytes) {
+// MasksSse2 on 32 bytes at once.
+[[gnu::target("avx2")]] inline PartMasks MasksAvx2(const unsigned char* bytes) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 1));
   const __m256i continuation = _mm256_cmpgt_epi8(Byte256(0xC0), v);
@@ -86,7 +92,13 @@ Utf8Window CheckSse2(const unsigned char* bytes) {
   const __m256i kana =
       _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(v, Byte256(0xE3)), Within256(next, 0x81 - 256, 0x83 - 256)),
                       _mm256_and_si256(_mm256_cmpeq_epi8(v, Byte256(0xEF)), Within256(next, 0xBD - 256, 0xBE - 256)));
-  return FromMasks(Bits256(v), Bits256(continuation), Bits256(lead), Bits256(kana));
+  return {Bits256(v), Bits256(continuation), Bits256(lead), Bits256(kana)};
+}
+
+[[gnu::target("avx2")]] Utf8Window CheckAvx2(const unsigned char* bytes) {
+  const PartMasks low = MasksAvx2(bytes), high = MasksAvx2(bytes + 32);
+  return FromMasks(low.high | high.high << 32, low.continuation | high.continuation << 32, low.lead | high.lead << 32,
+                   low.kana | high.kana << 32);
 }
 #endif
 

@@ -18,7 +18,7 @@
 namespace yamikaze::cli {
 
 // Bytes looked at by one check, and the one after them that it also reads.
-inline constexpr std::size_t kUtf8Window = 32;
+inline constexpr std::size_t kUtf8Window = 64;
 inline constexpr std::size_t kUtf8WindowReach = kUtf8Window + 1;
 
 struct Utf8Window {
@@ -28,7 +28,7 @@ struct Utf8Window {
   std::uint32_t plain;
   // Bit i set, for i < plain, where a character starts E3 81..83 or EF BD..BE:
   // every kana starts so, and a few characters next to them.
-  std::uint32_t kanaLeads;
+  std::uint64_t kanaLeads;
 };
 
 // Checks the kUtf8WindowReach bytes at `bytes`, whose first starts a character.
