@@ -30,7 +30,7 @@ struct Target {
     if (to >= full || size > kLongestInlineCopy) return false;
     // Most copies between kana are a few bytes: one move of a fixed size
     // instead of a call.
-    if (size <= kShortCopy && copy->data() + kShortCopy <= readable) {
+    if (size <= kShortCopy && static_cast<std::size_t>(readable - copy->data()) >= kShortCopy) {
       char bytes[kShortCopy];
       std::memcpy(bytes, copy->data(), kShortCopy);
       std::memcpy(to, bytes, kShortCopy);
