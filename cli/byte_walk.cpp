@@ -1,9 +1,12 @@
 #include "byte_walk.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "cp932_table.h"
+#include "utf8_window.h"
 
 namespace yamikaze::cli {
 namespace {
@@ -55,13 +58,12 @@ class Copier {
  public:
   // A block of `size` bytes hands over at most one code unit or stretch per byte.
   Copier(std::string_view block, KanaSplicer& splicer) : block_(block), splicer_(splicer) {
-    splicer.Expect(block.size() + 1);
+    splicer.StartBlock(block);
   }
 
   // The character at [at, next) goes to the engine as `unit`.
   void Unit(std::size_t at, std::size_t next, char16_t unit) {
-    if (at > from_) splicer_.Copy(block_.data() + from_, at - from_);
-    splicer_.Unit(unit);
+    splicer_.CopyThenUnit(block_.data() + from_, at - from_, unit);
     from_ = next;
   }
 
@@ -82,55 +84,110 @@ class Copier {
   std::size_t from_ = 0;  // start of the bytes not yet handed over
 };
 
-}  // namespace
+// Walks a block of UTF-8 window by window where the processor has a check,
+// character by character where a window cannot vouch for its bytes.
+class Utf8Walker {
+ public:
+  Utf8Walker(std::string_view block, bool last, KanaSplicer& splicer)
+      : bytes_(reinterpret_cast<const unsigned char*>(block.data())),
+        size_(block.size()),
+        last_(last),
+        splicer_(splicer),
+        copier_(block, splicer) {}
 
-WalkResult WalkUtf8(std::string_view block, bool last, KanaSplicer& splicer) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
-  const std::size_t size = block.size();
+  WalkResult Walk() {
+    const Utf8WindowCheck check = CurrentUtf8WindowCheck();
+    std::size_t at = 0;
+    while (at < size_) {
+      if (check != nullptr && size_ - at >= kUtf8WindowReach) {
+        const Utf8Window window = check(bytes_ + at);
+        if (window.plain != 0) {
+          HandOverKana(at, window.kanaLeads);
+          at += window.plain;
+          continue;
+        }
+      }
+      // Up to the next window, or to the end without a check.
+      const std::size_t end = check != nullptr ? std::min(size_, at + kUtf8Window) : size_;
+      if (auto stop = WalkCharacters(at, end)) return *stop;
+    }
+    return copier_.Done(at);
+  }
+
+ private:
+  // The kana among the characters that start at `at` plus each bit of `leads`.
+  void HandOverKana(std::size_t at, std::uint64_t leads) {
+    for (; leads != 0; leads &= leads - 1) {
+      const std::size_t lead = at + static_cast<std::size_t>(std::countr_zero(leads));
+      const char16_t unit = Unit(lead);
+      if (IsKana(unit)) copier_.Unit(lead, lead + 3, unit);
+    }
+  }
+
+  // The code unit of the three-byte sequence at `at`, which is well-formed.
+  char16_t Unit(std::size_t at) const {
+    return static_cast<char16_t>((bytes_[at] & 0x0F) << 12 | (bytes_[at + 1] & 0x3F) << 6 | (bytes_[at + 2] & 0x3F));
+  }
+
   // Most of a Japanese text, kana included: three bytes, E1..EF but ED (whose
   // second byte is restricted), then two continuation bytes. The code unit,
   // or 0 when the bytes at `at` are not such a sequence.
-  const auto threeByteUnit = [&](std::size_t at) -> char16_t {
-    if (at + 2 >= size) return 0;
-    const unsigned char lead = bytes[at];
+  char16_t ThreeByteUnit(std::size_t at) const {
+    if (at + 2 >= size_) return 0;
+    const unsigned char lead = bytes_[at];
     if (lead < 0xE1 || lead > 0xEF || lead == 0xED) return 0;
-    const unsigned char second = bytes[at + 1], third = bytes[at + 2];
-    if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
-    return static_cast<char16_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
-  };
-  Copier copier(block, splicer);
-  std::size_t at = 0;
-  while (at < size) {
-    if (bytes[at] < 0x80) {
-      ++at;
-      while (at + 8 <= size && AllAscii(bytes + at)) at += 8;
-      continue;
-    }
-    char16_t unit = threeByteUnit(at);
-    if (unit == 0) {
-      const std::size_t length = SequenceLength(bytes + at, size - at);
-      if (length == kCut && !last) return copier.Done(at);
-      if (length == 0 || length == kCut) return {at, at};
-      at += length;  // a kana is three bytes: it takes the branch below
-      continue;
-    }
-    // A stretch of three-byte characters, kana runs among the rest.
-    do {
-      if (IsKana(unit)) {
-        copier.RunStarts(at);
-        do {
-          splicer.Unit(unit);
-          at += 3;
-          unit = threeByteUnit(at);
-        } while (IsKana(unit));
-        copier.RunEnds(at);
-      } else {
-        at += 3;
-        unit = threeByteUnit(at);
-      }
-    } while (unit != 0);
+    if ((bytes_[at + 1] & 0xC0) != 0x80 || (bytes_[at + 2] & 0xC0) != 0x80) return 0;
+    return Unit(at);
   }
-  return copier.Done(at);
+
+  // Walks the characters from `at` until one ends at or after `end`, and
+  // leaves `at` there; the result when the walk stops for good first: an
+  // invalid character, or one cut by the end of the block.
+  std::optional<WalkResult> WalkCharacters(std::size_t& at, std::size_t end) {
+    while (at < end) {
+      if (bytes_[at] < 0x80) {
+        ++at;
+        while (at + 8 <= end && AllAscii(bytes_ + at)) at += 8;
+        continue;
+      }
+      char16_t unit = ThreeByteUnit(at);
+      if (unit == 0) {
+        const std::size_t length = SequenceLength(bytes_ + at, size_ - at);
+        if (length == kCut && !last_) return copier_.Done(at);
+        if (length == 0 || length == kCut) return WalkResult{at, at};
+        at += length;  // a kana is three bytes: it takes the branch below
+        continue;
+      }
+      // A stretch of three-byte characters, kana runs among the rest.
+      do {
+        if (IsKana(unit)) {
+          copier_.RunStarts(at);
+          do {
+            splicer_.Unit(unit);
+            at += 3;
+            unit = at < end ? ThreeByteUnit(at) : 0;
+          } while (IsKana(unit));
+          copier_.RunEnds(at);
+        } else {
+          at += 3;
+          unit = at < end ? ThreeByteUnit(at) : 0;
+        }
+      } while (unit != 0);
+    }
+    return std::nullopt;
+  }
+
+  const unsigned char* bytes_;
+  std::size_t size_;
+  bool last_;
+  KanaSplicer& splicer_;
+  Copier copier_;
+};
+
+}  // namespace
+
+WalkResult WalkUtf8(std::string_view block, bool last, KanaSplicer& splicer) {
+  return Utf8Walker(block, last, splicer).Walk();
 }
 
 WalkResult WalkCp932(std::string_view block, bool last, KanaSplicer& splicer) {

@@ -13,20 +13,41 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 // Where a slice of converted text is written: at `to`, each placeholder as
 // the bytes of the next copy, while `to` is short of `full` and the copy no
-// longer than kLongestInlineCopy.
+// longer than kLongestInlineCopy. A write may run up to kOverwrite bytes past
+// its end, and a short copy be read as far past its end while short of
+// `readable`: the next write covers what they add.
 struct Target {
   char* to;
   const char* full;
+  const char* readable;
   std::vector<std::string_view>::const_iterator copy;
   static constexpr std::size_t kLongestInlineCopy = 1 << 16;
+  static constexpr std::size_t kShortCopy = 16;
 
   // False for a placeholder it leaves to the caller.
   bool PutCopy() {
-    if (to >= full || copy->size() > kLongestInlineCopy) return false;
-    std::memcpy(to, copy->data(), copy->size());
-    to += copy->size();
+    const std::size_t size = copy->size();
+    if (to >= full || size > kLongestInlineCopy) return false;
+    // Most copies between kana are a few bytes: one move of a fixed size
+    // instead of a call.
+    if (size <= kShortCopy && static_cast<std::size_t>(readable - copy->data()) >= kShortCopy) {
+      char bytes[kShortCopy];
+      std::memcpy(bytes, copy->data(), kShortCopy);
+      std::memcpy(to, bytes, kShortCopy);
+    } else {
+      std::memcpy(to, copy->data(), size);
+    }
+    to += size;
     ++copy;
     return true;
+  }
+
+  // The three bytes of `c`, from U+0800, in one write of four.
+  void PutThreeBytes(char16_t c) {
+    const char bytes[4] = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                           static_cast<char>(0x80 | (c & 0x3F)), 0};
+    std::memcpy(to, bytes, sizeof bytes);
+    to += 3;
   }
 };
 
@@ -39,9 +60,7 @@ std::size_t PutUtf8(std::u16string_view text, Target& target) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c >= 0x800 && !IsHighSurrogate(c) && !IsLowSurrogate(c)) {
-      put(0xE0 | c >> 12);
-      put(0x80 | (c >> 6 & 0x3F));
-      put(0x80 | (c & 0x3F));
+      target.PutThreeBytes(c);
     } else if (c == 0) {
       if (!target.PutCopy()) return i;
     } else if (c < 0x80) {
@@ -108,7 +127,8 @@ std::optional<SpliceError> KanaSplicer::Finish(OutputSpool& spool) {
 // In slices, so that the bytes of one long run never pile up in memory.
 std::optional<SpliceError> KanaSplicer::Splice(OutputSpool& spool) {
   const std::u16string_view text = converted_;
-  Target target{nullptr, bytes_.get() + kDrainAt, copies_.cbegin()};
+  static_assert(Target::kShortCopy <= kOverwrite);
+  Target target{nullptr, bytes_.get() + kDrainAt, blockEnd_, copies_.cbegin()};
   std::optional<SpliceError> error;
   for (std::size_t at = 0; at < text.size() && !error;) {
     std::size_t end = std::min(at + kEncodeSlice, text.size());
@@ -128,7 +148,7 @@ std::optional<SpliceError> KanaSplicer::Splice(OutputSpool& spool) {
     if (!error && filled_ >= kDrainAt) error = Drain(spool);
   }
   if (!error) error = Drain(spool);
-  copies_.clear();
+  copied_ = 0;
   return error;
 }
 

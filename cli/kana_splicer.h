@@ -38,20 +38,36 @@ class KanaSplicer {
  public:
   explicit KanaSplicer(Encoding encoding) : encoding_(encoding), bytes_(new char[kBufferSize]) {}
 
-  // Makes room for `count` more calls of Copy and Unit before the next Flush.
-  void Expect(std::size_t count) {
+  // The walk of `block` starts: makes room for a call of Copy or Unit for
+  // each of its bytes and one more, before the next Flush. Copies from the
+  // block may be read a little past their end while inside it.
+  void StartBlock(std::string_view block) {
+    const std::size_t count = block.size() + 1;
     if (units_.size() - used_ < count) units_.resize(used_ + count);
+    if (copies_.size() - copied_ < count) copies_.resize(copied_ + count);
+    blockEnd_ = block.data() + block.size();
   }
 
   // Bytes to copy as they are. They must stay where they are until the next Flush.
   void Copy(const char* bytes, std::size_t size) {
-    copies_.emplace_back(bytes, size);
+    copies_[copied_++] = std::string_view(bytes, size);
     units_[used_++] = kPlaceholder;
   }
 
   // A code unit for the engine: a kana, or a character whose bytes must be
   // written anew (it passes the engine unchanged).
   void Unit(char16_t unit) { units_[used_++] = unit; }
+
+  // Copy, unless `size` is 0, then Unit. Without a branch: whether a kana
+  // follows another or bytes to copy is as good as random in Japanese text.
+  void CopyThenUnit(const char* bytes, std::size_t size, char16_t unit) {
+    copies_[copied_] = std::string_view(bytes, size);
+    units_[used_] = kPlaceholder;
+    const std::size_t any = size != 0;
+    copied_ += any;
+    used_ += any;
+    units_[used_++] = unit;
+  }
 
   // Converts what was handed over, but for a kana run that may continue, and
   // adds the bytes to `spool`.
@@ -67,10 +83,11 @@ class KanaSplicer {
 
   static constexpr std::size_t kDrainAt = 1 << 16;      // bytes gathered before they go to the spool
   static constexpr std::size_t kEncodeSlice = 1 << 14;  // code units encoded between two looks at that
+  static constexpr std::size_t kOverwrite = 16;         // bytes a write may run past its end
   // Room for what may be added before a drain: held bytes up to kDrainAt on
-  // top of almost as many, and a slice of code units (one more to keep a
-  // surrogate pair whole) at three bytes each.
-  static constexpr std::size_t kBufferSize = 2 * kDrainAt + 3 * (kEncodeSlice + 1);
+  // top of almost as many, a slice of code units (one more to keep a
+  // surrogate pair whole) at three bytes each, and what the last write overruns.
+  static constexpr std::size_t kBufferSize = 2 * kDrainAt + 3 * (kEncodeSlice + 1) + kOverwrite;
 
   std::optional<SpliceError> Splice(OutputSpool& spool);
   std::optional<SpliceError> Hold(std::string_view bytes, OutputSpool& spool);
@@ -80,7 +97,9 @@ class KanaSplicer {
   StreamingConverter converter_;
   std::u16string units_;                   // the kana and placeholders handed over since the last flush,
   std::size_t used_ = 0;                   // in its first used_ code units
-  std::vector<std::string_view> copies_;   // the bytes of each placeholder, in order
+  std::vector<std::string_view> copies_;   // the bytes of each placeholder, in order,
+  std::size_t copied_ = 0;                 // in its first copied_ entries
+  const char* blockEnd_ = nullptr;         // end of the block the copies are from
   std::u16string converted_;
   std::unique_ptr<char[]> bytes_;          // output on its way to the spool,
   std::size_t filled_ = 0;                 // in its first filled_ bytes

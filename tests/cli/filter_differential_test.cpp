@@ -1,14 +1,16 @@
 // The filter walks bytes and decodes only the kana; converting the whole
 // decoded text at once must give the same bytes, and bad input the same
 // message at the same offset, whatever the input and however it is cut into
-// read blocks. Generated inputs, a new seed each run (printed; set
+// read blocks, and on every path of the UTF-8 walk. Generated inputs, a new seed each run (printed; set
 // YAMIKAZE_DIFFERENTIAL_SEED to repeat one); a failure prints the shrunk input.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "byte_codec.h"
 #include "filter.h"
 #include "filter_in_process.h"
+#include "utf8_window.h"
 #include "yamikaze/engine.h"
 
 namespace yamikaze::cli {
@@ -56,6 +59,12 @@ std::string Escaped(const std::string& bytes) {
     std::snprintf(hex, sizeof hex, c >= 0x20 && c < 0x7F && c != '\\' ? "%c" : "\\x%02X", c);
     out += hex;
   }
+  return out;
+}
+
+std::string Repeated(const std::string& bytes, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += bytes;
   return out;
 }
 
@@ -104,6 +113,7 @@ class InputGenerator {
       if (Below(4) == 0) bytes += Oddity();
       bytes += Utf8Of(text_.Text(6));
       if (Below(20) == 0) bytes += std::string(Below(3000), 'a');
+      if (Below(12) == 0) bytes += Utf8Of(text_.LongText());  // many windows, kana runs across their edges
     }
     if (Below(4) == 0) bytes.insert(Below(bytes.size() + 1), kUtf8Invalid[Below(std::size(kUtf8Invalid))]);
     return bytes;
@@ -150,21 +160,54 @@ class InputGenerator {
   testing::KanaTextGenerator text_;
 };
 
+// The UTF-8 paths this processor runs; code page 932 has one walk.
+std::vector<Utf8Path> PathsFor(Encoding encoding) {
+  if (encoding != Encoding::Utf8) return {CurrentUtf8Path()};
+  const auto paths = AvailableUtf8Paths();
+  return {paths.begin(), paths.end()};
+}
+
+// Selects each UTF-8 path in turn for the scope, then the processor's own.
+class EveryUtf8Path {
+ public:
+  explicit EveryUtf8Path(Encoding encoding) : paths_(PathsFor(encoding)) {}
+  ~EveryUtf8Path() { UseUtf8Path(AvailableUtf8Paths().back()); }
+  const std::vector<Utf8Path>& Paths() const { return paths_; }
+
+ private:
+  std::vector<Utf8Path> paths_;
+};
+
+// The first path on which the filter's result differs from WholeText's.
+std::optional<Utf8Path> FailingPath(const std::string& input, Encoding encoding, std::size_t block,
+                                    std::span<const Utf8Path> paths) {
+  const FilterRun whole = WholeText(input, encoding);
+  for (const Utf8Path path : paths) {
+    UseUtf8Path(path);
+    if (!(RunInProcess(input, encoding, block) == whole)) return path;
+  }
+  return std::nullopt;
+}
+
 void ExpectFilterEqualsWholeText(Encoding encoding, const std::function<std::string(InputGenerator&)>& generate) {
   InputGenerator generator(Seed());
+  const EveryUtf8Path paths(encoding);
   int failures = 0, refused = 0;
   for (int i = 0; i < kGeneratedInputs && failures < 3; ++i) {
     const std::string input = generate(generator);
     const std::size_t block = generator.ReadBlock();
-    const auto fails = [&](const std::string& bytes) { return !(RunInProcess(bytes, encoding, block) == WholeText(bytes, encoding)); };
+    // One path per input, in turn: each meets every kind of input.
+    const std::span<const Utf8Path> path(&paths.Paths()[i % paths.Paths().size()], 1);
+    const auto fails = [&](const std::string& bytes) { return FailingPath(bytes, encoding, block, path).has_value(); };
     refused += WholeText(input, encoding).status != 0;
     if (!fails(input)) continue;
     ++failures;
     const std::string minimal = Shrunk(input, fails);
+    UseUtf8Path(path[0]);
     const FilterRun filtered = RunInProcess(minimal, encoding, block), whole = WholeText(minimal, encoding);
-    ADD_FAILURE() << "blocks of " << block << ", minimal input \"" << Escaped(minimal) << "\"\n  filter: " << filtered.status
-                  << " \"" << Escaped(filtered.out) << "\" " << filtered.err << "\n  whole:  " << whole.status << " \""
-                  << Escaped(whole.out) << "\" " << whole.err;
+    ADD_FAILURE() << "blocks of " << block << ", " << NameOf(path[0]) << " path, minimal input \"" << Escaped(minimal)
+                  << "\"\n  filter: " << filtered.status << " \"" << Escaped(filtered.out) << "\" " << filtered.err
+                  << "\n  whole:  " << whole.status << " \"" << Escaped(whole.out) << "\" " << whole.err;
   }
   EXPECT_GT(refused, kGeneratedInputs / 10);  // bad input is generated often enough
 }
@@ -188,6 +231,35 @@ TEST(FilterDifferential, BlockEdgesThroughEveryCharacter) {
       for (std::size_t block = 1; block <= 8; ++block)
         EXPECT_EQ(RunInProcess(input, Encoding::Utf8, block), WholeText(input, Encoding::Utf8))
             << "\"" << Escaped(input) << "\" in blocks of " << block;
+    }
+  }
+}
+
+// Every character a window of the UTF-8 walk cannot vouch for, and every edge
+// kana, at every offset of a window and across its end, on every path: the
+// window must stop short of it, and the walk must give the same bytes, or the
+// same message at the same offset, as converting the whole text.
+TEST(FilterDifferential, WindowOffsetsThroughEveryCharacter) {
+  std::vector<std::string> middles(std::begin(kUtf8Invalid), std::end(kUtf8Invalid));
+  for (const char* odd : kUtf8Oddities) middles.emplace_back(*odd == '\0' ? std::string(1, '\0') : std::string(odd));
+  for (const char* other : {"\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xE3\x82\xA0", "\xEF\xBD\xBF",
+                            "\xEF\xBE\x80", "\xE3\x80\x82", "\xE3\x81\x81", "\xE3\x83\xBF", "\xEF\xBD\xA1",
+                            "\xEF\xBE\x9F", "\xE3\x83\xBC", "\xE3\x83\xA8\xE3\x83\xAD"})
+    middles.emplace_back(other);
+  // Kanji and ASCII before it, so that it stands at each offset after either.
+  const std::string kanji = "\xE5\xA4\x9C", tail = "\xE9\x9C\xB2 tail \xE3\x82\x88" + std::string(40, 'z');
+  const EveryUtf8Path paths(Encoding::Utf8);
+  for (const std::string& middle : middles) {
+    for (std::size_t offset = 0; offset < kUtf8Window + 4; ++offset) {
+      for (const bool kanjiFirst : {false, true}) {
+        const std::string prefix = kanjiFirst ? Repeated(kanji, offset / 3) + std::string(offset % 3, 'a')
+                                              : std::string(offset, 'a');
+        const std::string input = prefix + middle + tail;
+        for (const std::size_t block : {kReadBlock, kUtf8WindowReach, kUtf8WindowReach + 2}) {
+          EXPECT_EQ(FailingPath(input, Encoding::Utf8, block, paths.Paths()), std::nullopt)
+              << "\"" << Escaped(input) << "\" in blocks of " << block;
+        }
+      }
     }
   }
 }

@@ -1,0 +1,52 @@
+// Checking UTF-8 a window of bytes at a time. Japanese text is almost all
+// ASCII and three-byte characters, so the walk asks for each window how far it
+// holds nothing else, and where its kana may start; what the window cannot
+// vouch for (two- and four-byte characters, E0 and ED leads, invalid bytes, the
+// end of a block) the walk checks character by character.
+//
+// The check comes in one function per processor path (SSE2, AVX2); the
+// portable path has none and walks every character. Each path gives the same
+// result; the processor decides which is fastest, and that one is the default.
+// Tests choose each in turn, so that every path that ships is proven on the
+// machine that runs them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace yamikaze::cli {
+
+// Bytes looked at by one check, and the one after them that it also reads.
+inline constexpr std::size_t kUtf8Window = 64;
+inline constexpr std::size_t kUtf8WindowReach = kUtf8Window + 1;
+
+struct Utf8Window {
+  // Bytes from the window's start that are ASCII or well-formed three-byte
+  // characters with leads E1..EC, EE or EF, ending at a character boundary; 0
+  // when the first character is anything else.
+  std::uint32_t plain;
+  // Bit i set, for i < plain, where a character starts E3 81..83 or EF BD..BE:
+  // every kana starts so, and a few characters next to them.
+  std::uint64_t kanaLeads;
+};
+
+// Checks the kUtf8WindowReach bytes at `bytes`, whose first starts a character.
+using Utf8WindowCheck = Utf8Window (*)(const unsigned char* bytes);
+
+enum class Utf8Path { kPortable, kSse2, kAvx2 };
+
+const char* NameOf(Utf8Path path);
+
+// The paths this build can run on this processor, the default last.
+std::span<const Utf8Path> AvailableUtf8Paths();
+
+// The path that walks from now on take, in every thread. Returns false, and
+// changes nothing, for a path that is not available.
+bool UseUtf8Path(Utf8Path path);
+Utf8Path CurrentUtf8Path();
+
+// The check of the current path; none (nullptr) on the portable path.
+Utf8WindowCheck CurrentUtf8WindowCheck();
+
+}  // namespace yamikaze::cli
