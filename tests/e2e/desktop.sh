@@ -51,7 +51,7 @@ desktop_start() {
   [ "$desktop_wm" = none ] || command -v "$desktop_wm" >/dev/null || fail "$desktop_wm is missing (make test installs it)"
   local work attempt
   work=$(mktemp -d /tmp/yamikaze-e2e.XXXXXX)
-  trap 'rm -rf "$work"' EXIT
+  trap 'desktop_remove_work "$work"' EXIT
   if declare -F desktop_prepare >/dev/null; then desktop_prepare "$work"; fi
   for attempt in 1 2 3; do
     rm -f "$work/verdict"
@@ -64,6 +64,22 @@ desktop_start() {
     echo "the X server did not start or the run was cut off (attempt $attempt)" >&2
   done
   fail "no complete run in 3 attempts"
+}
+
+# Removes a run's work directory. A document portal that D-Bus started for
+# the run may still hold its FUSE mount in the run's XDG_RUNTIME_DIR for a
+# moment after the run's bus has gone: that mount is let go first.
+desktop_remove_work() {
+  local work=$1 device mountpoint rest
+  while read -r device mountpoint rest; do
+    case $mountpoint in
+      "$work"/*)
+        fusermount3 -u -z "$mountpoint" 2>/dev/null || fusermount -u -z "$mountpoint" 2>/dev/null ||
+          umount -l "$mountpoint" 2>/dev/null || true
+        ;;
+    esac
+  done </proc/mounts
+  rm -rf "$work" 2>/dev/null || echo "note: could not remove $work" >&2
 }
 
 # Inside the X server: the work directory, the clean-up of every process the
