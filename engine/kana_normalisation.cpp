@@ -156,9 +156,11 @@ class LongVowelWriter {
     run_ = 0;
   }
 
-  // Whether no long-vowel mark waits to be written; PutPlain then takes any unit but ー.
+  // Whether no long-vowel mark waits to be written; then units other than ー
+  // may be written straight at Cursor(), and the cursor moved past them.
   bool Idle() const { return run_ == 0; }
-  void PutPlain(char16_t c) { *end_++ = c; }
+  char16_t* Cursor() const { return end_; }
+  void MoveTo(char16_t* cursor) { end_ = cursor; }
 
   std::size_t Written() const { return static_cast<std::size_t>(end_ - first_); }
 
@@ -210,13 +212,22 @@ std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t*
     writer.Put(c == kLongVowel && previous == u'ン' ? u'ン' : c);
     previous = c;
   };
-  for (char16_t c : source) {
-    const char16_t plain = BetsukanaPlain(c);
-    if (plain != 0 && writer.Idle()) {  // most units: folded or kept, nothing pending
-      writer.PutPlain(plain);
-      previous = plain;
-      continue;
+  const char16_t* next = source.data();
+  const char16_t* const end = next + source.size();
+  while (next != end) {
+    if (writer.Idle()) {
+      // Most units: folded or kept, nothing pending, in one tight loop.
+      char16_t* write = writer.Cursor();
+      char16_t plain;
+      while (next != end && (plain = BetsukanaPlain(*next)) != 0) {
+        *write++ = plain;
+        ++next;
+      }
+      if (write != writer.Cursor()) previous = write[-1];
+      writer.MoveTo(write);
+      if (next == end) break;
     }
+    const char16_t c = *next++;
     if (c == u'ヲ') {
       put(u'ウ');
       put(u'オ');
