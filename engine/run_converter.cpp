@@ -73,7 +73,9 @@ void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache
   const std::u16string_view converted = ConvertUncached(run, out);
   if (++runsConverted_ > kRunsBeforeCaching) {
     shortRuns_.Store(key, converted);
-    if (converted.size() > ShortRunCache::kMaxConvertedLength) longerRuns_.Store(run, RunCache::Hash(run), converted);
+    // Rare: most short runs convert to as many kanji as they have kana.
+    if (converted.size() > ShortRunCache::kMaxConvertedLength)
+      longerRuns_.Store(run, keptLonger ? hash : RunCache::Hash(run), converted);
   }
   out.Advance(converted.size());
 }
