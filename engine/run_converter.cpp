@@ -114,23 +114,23 @@ bool HoldsKatakana(std::u16string_view text) {
 // output, and returns it there. Each stage writes over the one before, from
 // the start of the room: where a stage may make the text grow, the text is
 // first moved as far in as it may grow, so that no unit is overwritten before
-// it is read. A short run is folded straight to where the dictionary may
-// need it, as far in as the dictionary may make it grow, so most runs are
-// never moved.
+// it is read. Most runs hold no half-width mark and go through Zenkanaka and
+// betsukana in one pass; a short run is written by it straight to where the
+// dictionary may need it, as far in as the dictionary and betsukana may make
+// it grow, so that most runs are never moved.
 std::u16string_view RunConverter::ConvertUncached(std::u16string_view run, OutputBuffer& out) {
   constexpr std::size_t kFoldedAheadUpTo = 32;
-  const std::size_t ahead = run.size() <= kFoldedAheadUpTo ? AtejiMatcher::kMostGrowthPerUnit * run.size() : 0;
-  char16_t* room = out.Room(ahead + run.size());
-  std::size_t length = run.size();
-  const PlainFold fold = FoldPlainRun(run, room + ahead);
+  // Betsukana at most doubles a text (every unit ヲ); the dictionary then
+  // adds at most kMostGrowthPerUnit units for each unit.
+  const std::size_t foldedBound = run.size() <= kFoldedAheadUpTo ? 2 * run.size() : 0;
+  const std::size_t ahead = AtejiMatcher::kMostGrowthPerUnit * foldedBound;
+  const std::size_t folded = foldedBound != 0 ? foldedBound : run.size() + ZenkanakaBetsukanaGrowth(run);
+  char16_t* room = out.Room(ahead + folded);
+  std::size_t length = ZenkanakaBetsukana(run, dropLongVowels_, room + ahead);
   std::size_t at = ahead;  // where the text is in the room
-  bool betsukanaChanges = fold == PlainFold::kZenkanakaOnly;
-  if (fold == PlainFold::kNeither) {
+  if (length == kHalfWidthMarkMet) {
     // A half-width mark: Zenkanaka looks at the unit before each one.
-    length = Zenkanaka(run, room + at);
-    betsukanaChanges = BetsukanaChanges({room + at, length});
-  }
-  if (betsukanaChanges) {
+    length = Zenkanaka(run, room + ahead);
     const std::size_t growth = BetsukanaGrowth({room + at, length});
     if (at < growth) {
       room = out.Room(growth + length);
