@@ -188,9 +188,10 @@ bool LeadsWithLongVowel(std::u16string_view source) {
 
 namespace {
 
-// Betsukana over imageOf(c) for each code unit c of `source`; where imageOf
-// gives 0 it stops and returns kHalfWidthMarkMet.
-template <typename ImageOf>
+// Betsukana over imageOf(c) for each code unit c of `source`. With
+// `kStopsAtZero`, where imageOf gives 0 it stops and returns kHalfWidthMarkMet;
+// without, 0 is a code unit like any other (a text may hold U+0000).
+template <bool kStopsAtZero, typename ImageOf>
 std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char16_t* out, ImageOf imageOf) {
   LongVowelWriter writer(dropLongVowels, out);
   char16_t previous = 0;  // the code unit before, once folded and with the marks gone
@@ -215,7 +216,7 @@ std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char1
       if (next == end) break;
     }
     const char16_t c = imageOf(*next++);
-    if (c == 0) return kHalfWidthMarkMet;
+    if (kStopsAtZero && c == 0) return kHalfWidthMarkMet;
     if (c == u'ヲ') {
       put(u'ウ');
       put(u'オ');
@@ -233,11 +234,13 @@ std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char1
 }  // namespace
 
 std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
-  return BetsukanaOver(source, dropLongVowels, out, [](char16_t c) { return c; });
+  return BetsukanaOver<false>(source, dropLongVowels, out, [](char16_t c) { return c; });
 }
 
 std::size_t ZenkanakaBetsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
-  return BetsukanaOver(source, dropLongVowels, out, [](char16_t c) {
+  // A U+0000 stops it too, as a half-width mark does: the caller then takes
+  // the stages one by one, which is slower but the same.
+  return BetsukanaOver<true>(source, dropLongVowels, out, [](char16_t c) {
     const std::size_t index = ZenkanakaIndex(c);
     return index == kZenkanakaOther ? c : kPlainFoldOf[index];
   });
