@@ -100,6 +100,15 @@ constexpr auto kPlainFoldOf = [] {
   return table;
 }();
 
+// Over the same index: BetsukanaPlain of what Zenkanaka makes of a code
+// unit, 0 where betsukana must look closer or for a half-width mark.
+constexpr auto kPlainFoldThenBetsukanaOf = [] {
+  std::array<char16_t, kZenkanakaOther + 1> table{};
+  for (std::size_t index = 0; index < kZenkanakaOther; ++index)
+    table[index] = kPlainFoldOf[index] != 0 ? BetsukanaPlain(kPlainFoldOf[index]) : char16_t{0};
+  return table;
+}();
+
 // The entry of `map` for `c`, or 0 when `c` lies outside the map's block.
 constexpr char16_t Lookup(const BlockMap& map, char16_t blockFirst, char16_t c) {
   const char16_t offset = static_cast<char16_t>(c - blockFirst);
@@ -188,11 +197,13 @@ bool LeadsWithLongVowel(std::u16string_view source) {
 
 namespace {
 
-// Betsukana over imageOf(c) for each code unit c of `source`. With
+// Betsukana over imageOf(c) for each code unit c of `source`; plainOf(c) is
+// BetsukanaPlain(imageOf(c)), in one lookup where it can be. With
 // `kStopsAtZero`, where imageOf gives 0 it stops and returns kHalfWidthMarkMet;
 // without, 0 is a code unit like any other (a text may hold U+0000).
-template <bool kStopsAtZero, typename ImageOf>
-std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char16_t* out, ImageOf imageOf) {
+template <bool kStopsAtZero, typename ImageOf, typename PlainOf>
+std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char16_t* out, ImageOf imageOf,
+                          PlainOf plainOf) {
   LongVowelWriter writer(dropLongVowels, out);
   char16_t previous = 0;  // the code unit before, once folded and with the marks gone
   auto put = [&](char16_t c) {
@@ -207,7 +218,7 @@ std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char1
       // Most units: folded or kept, nothing pending, in one tight loop.
       char16_t* write = writer.Cursor();
       char16_t plain;
-      while (next != end && (plain = BetsukanaPlain(imageOf(*next))) != 0) {
+      while (next != end && (plain = plainOf(*next)) != 0) {
         *write++ = plain;
         ++next;
       }
@@ -227,23 +238,29 @@ std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char1
       put(folded != 0 ? folded : c);
     }
   }
-  writer.Flush();
+  if (!writer.Idle()) writer.Flush();
   return writer.Written();
 }
 
 }  // namespace
 
 std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
-  return BetsukanaOver<false>(source, dropLongVowels, out, [](char16_t c) { return c; });
+  return BetsukanaOver<false>(source, dropLongVowels, out, [](char16_t c) { return c; }, BetsukanaPlain);
 }
 
 std::size_t ZenkanakaBetsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
   // A U+0000 stops it too, as a half-width mark does: the caller then takes
   // the stages one by one, which is slower but the same.
-  return BetsukanaOver<true>(source, dropLongVowels, out, [](char16_t c) {
-    const std::size_t index = ZenkanakaIndex(c);
-    return index == kZenkanakaOther ? c : kPlainFoldOf[index];
-  });
+  return BetsukanaOver<true>(
+      source, dropLongVowels, out,
+      [](char16_t c) {
+        const std::size_t index = ZenkanakaIndex(c);
+        return index == kZenkanakaOther ? c : kPlainFoldOf[index];
+      },
+      [](char16_t c) {
+        const std::size_t index = ZenkanakaIndex(c);
+        return index == kZenkanakaOther ? BetsukanaPlain(c) : kPlainFoldThenBetsukanaOf[index];
+      });
 }
 
 std::size_t ZenkanakaBetsukanaGrowth(std::u16string_view source) {
