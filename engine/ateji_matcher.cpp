@@ -78,6 +78,7 @@ constexpr std::size_t kMostGrowth = [] {
   for (const Growth& letter : kGrowingLetters) most = std::max(most, letter.units);
   return most;
 }();
+static_assert(kMostGrowth <= AtejiMatcher::kMostGrowthPerUnit);
 
 // Slot 0 means no reading starts so; the pair table is read at every
 // position, so its slots are bytes, to keep it small in the cache.
@@ -154,10 +155,9 @@ void AtejiMatcher::SortByRowKeepingOrder(std::vector<Occurrence>& occurrences) {
 AtejiMatcher::AtejiMatcher() : index_(&Index()) {}
 
 std::size_t AtejiMatcher::GrowthBound(std::u16string_view text) {
-  // A short text: no reading adds more than kMostGrowth units, and no more
-  // readings start in it than it has units.
+  // A short text: no reading adds more than kMostGrowthPerUnit units per unit.
   constexpr std::size_t kCountAbove = 32;
-  if (text.size() <= kCountAbove) return kMostGrowth * text.size();
+  if (text.size() <= kCountAbove) return kMostGrowthPerUnit * text.size();
   std::size_t growth = 0;
   for (const Growth& letter : kGrowingLetters) growth += letter.units * CountOf(text, letter.letter);
   return growth;
@@ -169,32 +169,39 @@ void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
   out.resize(outStart + Apply(text, out.data() + outStart));
 }
 
+inline void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length) {
+  if (cluster_.empty()) clusterStart_ = start;
+  cluster_.push_back({start, row, length});
+  clusterEnd_ = std::max<std::size_t>(clusterEnd_, start + length);
+}
+
 std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
   const DictionaryIndex& index = *index_;
+  const char16_t* const units = text.data();
   cluster_.clear();
   clusterEnd_ = 0;
   written_ = 0;
   const std::size_t size = text.size();
   write_ = out;
   for (std::size_t at = 0; at + 1 < size; ++at) {
-    if (at >= clusterEnd_ && !cluster_.empty()) ResolveCluster(text);
-    const char16_t first = text[at];
-    const char16_t second = text[at + 1];
+    const char16_t second = units[at + 1];
     if (!IsLetter(second)) {
       ++at;  // no reading starts at `at` nor at the unit after it
       continue;
     }
+    const char16_t first = units[at];
     if (!IsLetter(first)) continue;
     const std::uint8_t slot = index.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
     if (slot == 0) continue;
+    // A reading that starts past the open cluster closes it: the cluster is
+    // resolved only when the next one begins, or at the end.
+    if (at >= clusterEnd_ && !cluster_.empty()) ResolveCluster(text);
     const PairEntry& entry = index.pairs[slot];
-    const std::size_t start = at;
-    if (entry.pairRow >= 0) AddOccurrence(start, static_cast<std::uint16_t>(entry.pairRow), 2);
+    if (entry.pairRow >= 0) AddOccurrence(at, static_cast<std::uint16_t>(entry.pairRow), 2);
     for (std::uint16_t k = entry.longerBegin; k < entry.longerEnd; ++k) {
       const std::uint16_t row = index.longerRows[k];
       const std::u16string_view reading = kAtejiDictionary[row].reading;
-      if (ContinuesWith(text, at, reading))
-        AddOccurrence(start, row, static_cast<std::uint16_t>(reading.size()));
+      if (ContinuesWith(text, at, reading)) AddOccurrence(at, row, static_cast<std::uint16_t>(reading.size()));
     }
   }
   if (!cluster_.empty()) ResolveCluster(text);
@@ -202,17 +209,18 @@ std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
   return static_cast<std::size_t>(write_ - out);
 }
 
-void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length) {
-  if (cluster_.empty()) clusterStart_ = start;
-  cluster_.push_back({start, row, length});
-  clusterEnd_ = std::max<std::size_t>(clusterEnd_, start + length);
-}
-
 void AtejiMatcher::ResolveCluster(std::u16string_view text) {
+  if (cluster_.size() == 1) {  // most clusters: one reading, taken
+    const Occurrence occurrence = cluster_.front();
+    AppendSingles(text, written_, occurrence.start);
+    AppendReplacement(occurrence.row);
+    written_ = clusterEnd_;
+    cluster_.clear();
+    clusterEnd_ = 0;
+    return;
+  }
   taken_.clear();
-  if (cluster_.size() == 1) {
-    taken_.push_back(cluster_.front());
-  } else {
+  {
     // Row by row, leftmost first; an occurrence is taken when none of its
     // positions went to an earlier row or to an earlier occurrence of its own.
     SortByRowKeepingOrder(cluster_);
@@ -231,14 +239,17 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
   std::size_t at = clusterStart_;
   for (const Occurrence& occurrence : taken_) {
     AppendSingles(text, at, occurrence.start);
-    const std::u16string_view replacement = kAtejiDictionary[occurrence.row].replacement;
-    for (char16_t c : replacement) *write_++ = c;  // a few units: no call to memmove
+    AppendReplacement(occurrence.row);
     at = occurrence.start + occurrence.length;
   }
   AppendSingles(text, at, clusterEnd_);
   written_ = clusterEnd_;
   cluster_.clear();
   clusterEnd_ = 0;
+}
+
+inline void AtejiMatcher::AppendReplacement(std::uint16_t row) {
+  for (char16_t c : kAtejiDictionary[row].replacement) *write_++ = c;  // a few units: no call to memmove
 }
 
 void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to) {

@@ -29,8 +29,10 @@ class AtejiMatcher {
   // has been read.
   std::size_t Apply(std::u16string_view text, char16_t* out);
 
-  // How many code units the dictionary may add to `text`, at most.
+  // How many code units the dictionary may add to `text`, at most: never
+  // more than kMostGrowthPerUnit for each of its units.
   static std::size_t GrowthBound(std::u16string_view text);
+  static constexpr std::size_t kMostGrowthPerUnit = 3;  // デス, replaced by "death"
 
  private:
   struct Occurrence {
@@ -42,6 +44,7 @@ class AtejiMatcher {
   static void SortByRowKeepingOrder(std::vector<Occurrence>& occurrences);
   void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
   void ResolveCluster(std::u16string_view text);
+  void AppendReplacement(std::uint16_t row);
   void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to);
 
   const DictionaryIndex* index_;

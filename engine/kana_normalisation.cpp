@@ -70,18 +70,6 @@ constexpr auto kZenkanakaOf = [] {
   return table;
 }();
 
-// Per code unit of U+3080..U+30FF, whether betsukana touches it.
-constexpr auto kBetsukanaTouches = [] {
-  std::array<bool, 0x80> touched{};
-  for (char16_t c : kFoldFromList) touched[c - 0x3080] = true;
-  for (char16_t c : {u'ヲ', kFullVoiced, kFullSemiVoiced, kLongVowel}) touched[c - 0x3080] = true;
-  return touched;
-}();
-constexpr bool BetsukanaTouches(char16_t c) {
-  const char16_t offset = static_cast<char16_t>(c - 0x3080);
-  return offset < kBetsukanaTouches.size() && kBetsukanaTouches[offset];
-}
-
 // Per code unit of U+3080..U+30FF, what betsukana writes for it on its own:
 // the unit it folds to, or itself; 0 for ヲ, the full-width marks and ー, which
 // depend on the units around them.
@@ -101,20 +89,23 @@ constexpr char16_t BetsukanaPlain(char16_t c) {
 }
 
 // Over the same index as kZenkanakaOf: what Zenkanaka makes of a code unit
-// on its own (0 for the half-width marks, which depend on the unit before),
-// and whether betsukana then touches it.
-struct PlainFoldEntry {
-  char16_t to;
-  bool betsukanaTouches;
-};
+// on its own, 0 for the half-width marks, which depend on the unit before.
 constexpr auto kPlainFoldOf = [] {
-  std::array<PlainFoldEntry, kZenkanakaOther + 1> table{};
+  std::array<char16_t, kZenkanakaOther + 1> table{};
   for (std::size_t index = 0; index < kZenkanakaOther; ++index) {
     const char16_t c = static_cast<char16_t>(index < 0xC0 ? 0x3040 + index : 0xFF60 + (index - 0xC0));
     if (c == kHalfVoiced || c == kHalfSemiVoiced) continue;
-    const char16_t image = kZenkanakaOf[index].to != 0 ? kZenkanakaOf[index].to : c;
-    table[index] = {image, BetsukanaTouches(image)};
+    table[index] = kZenkanakaOf[index].to != 0 ? kZenkanakaOf[index].to : c;
   }
+  return table;
+}();
+
+// Over the same index: BetsukanaPlain of what Zenkanaka makes of a code
+// unit, 0 where betsukana must look closer or for a half-width mark.
+constexpr auto kPlainFoldThenBetsukanaOf = [] {
+  std::array<char16_t, kZenkanakaOther + 1> table{};
+  for (std::size_t index = 0; index < kZenkanakaOther; ++index)
+    table[index] = kPlainFoldOf[index] != 0 ? BetsukanaPlain(kPlainFoldOf[index]) : char16_t{0};
   return table;
 }();
 
@@ -156,9 +147,11 @@ class LongVowelWriter {
     run_ = 0;
   }
 
-  // Whether no long-vowel mark waits to be written; PutPlain then takes any unit but ー.
+  // Whether no long-vowel mark waits to be written; then units other than ー
+  // may be written straight at Cursor(), and the cursor moved past them.
   bool Idle() const { return run_ == 0; }
-  void PutPlain(char16_t c) { *end_++ = c; }
+  char16_t* Cursor() const { return end_; }
+  void MoveTo(char16_t* cursor) { end_ = cursor; }
 
   std::size_t Written() const { return static_cast<std::size_t>(end_ - first_); }
 
@@ -202,7 +195,15 @@ bool LeadsWithLongVowel(std::u16string_view source) {
   return false;
 }
 
-std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
+namespace {
+
+// Betsukana over imageOf(c) for each code unit c of `source`; plainOf(c) is
+// BetsukanaPlain(imageOf(c)), in one lookup where it can be. With
+// `kStopsAtZero`, where imageOf gives 0 it stops and returns kHalfWidthMarkMet;
+// without, 0 is a code unit like any other (a text may hold U+0000).
+template <bool kStopsAtZero, typename ImageOf, typename PlainOf>
+std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char16_t* out, ImageOf imageOf,
+                          PlainOf plainOf) {
   LongVowelWriter writer(dropLongVowels, out);
   char16_t previous = 0;  // the code unit before, once folded and with the marks gone
   auto put = [&](char16_t c) {
@@ -210,13 +211,23 @@ std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t*
     writer.Put(c == kLongVowel && previous == u'ン' ? u'ン' : c);
     previous = c;
   };
-  for (char16_t c : source) {
-    const char16_t plain = BetsukanaPlain(c);
-    if (plain != 0 && writer.Idle()) {  // most units: folded or kept, nothing pending
-      writer.PutPlain(plain);
-      previous = plain;
-      continue;
+  const char16_t* next = source.data();
+  const char16_t* const end = next + source.size();
+  while (next != end) {
+    if (writer.Idle()) {
+      // Most units: folded or kept, nothing pending, in one tight loop.
+      char16_t* write = writer.Cursor();
+      char16_t plain;
+      while (next != end && (plain = plainOf(*next)) != 0) {
+        *write++ = plain;
+        ++next;
+      }
+      if (write != writer.Cursor()) previous = write[-1];
+      writer.MoveTo(write);
+      if (next == end) break;
     }
+    const char16_t c = imageOf(*next++);
+    if (kStopsAtZero && c == 0) return kHalfWidthMarkMet;
     if (c == u'ヲ') {
       put(u'ウ');
       put(u'オ');
@@ -227,29 +238,37 @@ std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t*
       put(folded != 0 ? folded : c);
     }
   }
-  writer.Flush();
+  if (!writer.Idle()) writer.Flush();
   return writer.Written();
+}
+
+}  // namespace
+
+std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
+  return BetsukanaOver<false>(source, dropLongVowels, out, [](char16_t c) { return c; }, BetsukanaPlain);
+}
+
+std::size_t ZenkanakaBetsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
+  // A U+0000 stops it too, as a half-width mark does: the caller then takes
+  // the stages one by one, which is slower but the same.
+  return BetsukanaOver<true>(
+      source, dropLongVowels, out,
+      [](char16_t c) {
+        const std::size_t index = ZenkanakaIndex(c);
+        return index == kZenkanakaOther ? c : kPlainFoldOf[index];
+      },
+      [](char16_t c) {
+        const std::size_t index = ZenkanakaIndex(c);
+        return index == kZenkanakaOther ? BetsukanaPlain(c) : kPlainFoldThenBetsukanaOf[index];
+      });
+}
+
+std::size_t ZenkanakaBetsukanaGrowth(std::u16string_view source) {
+  return CountOf(source, u'ヲ') + CountOf(source, u'を') + CountOf(source, u'ｦ');
 }
 
 std::size_t BetsukanaGrowth(std::u16string_view source) {
   return CountOf(source, u'ヲ');
-}
-
-bool BetsukanaChanges(std::u16string_view source) {
-  bool touched = false;
-  for (char16_t c : source) touched |= BetsukanaTouches(c);
-  return touched;
-}
-
-PlainFold FoldPlainRun(std::u16string_view source, char16_t* out) {
-  bool betsukanaTouches = false;
-  for (char16_t c : source) {
-    const auto [image, touches] = kPlainFoldOf[ZenkanakaIndex(c)];
-    if (image == 0) return PlainFold::kNeither;  // a half-width mark: no need to read on
-    *out++ = image;
-    betsukanaTouches |= touches;
-  }
-  return betsukanaTouches ? PlainFold::kZenkanakaOnly : PlainFold::kBoth;
 }
 
 std::size_t Juui(std::u16string_view source, char16_t* out) {

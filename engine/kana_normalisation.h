@@ -38,19 +38,14 @@ inline void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16s
   out.resize(Betsukana(source, dropLongVowels, out.data()));
 }
 
-// Zenkanaka, and where it can betsukana, in one pass for the common runs of
-// prose. Where `source` holds no half-width mark Zenkanaka maps unit by unit,
-// and this writes its result (source.size() units); betsukana then leaves it
-// as it is unless it holds ヲ, a full-width mark, a kana that folds or a
-// long-vowel mark. Says which of the two stages the written text has been
-// through; with kNeither it stops at the first half-width mark, and what it
-// wrote means nothing.
-enum class PlainFold { kNeither, kZenkanakaOnly, kBoth };
-PlainFold FoldPlainRun(std::u16string_view source, char16_t* out);
-
-// Whether Betsukana would change `source`: it holds ヲ, a full-width mark, a
-// kana that folds, or a long-vowel mark. Most kana runs of prose hold none.
-bool BetsukanaChanges(std::u16string_view source);
+// Zenkanaka and then betsukana in one pass, for the texts that hold no
+// half-width mark (most kana runs): there Zenkanaka maps unit by unit.
+// Returns kHalfWidthMarkMet, what it wrote meaning nothing, where it meets
+// one (or a U+0000, which no kana run holds). Writes at most source.size() + ZenkanakaBetsukanaGrowth(source) units.
+inline constexpr std::size_t kHalfWidthMarkMet = static_cast<std::size_t>(-1);
+std::size_t ZenkanakaBetsukana(std::u16string_view source, bool dropLongVowels, char16_t* out);
+// One for each unit that becomes ヲ (ヲ, を and ｦ), which becomes ウオ.
+std::size_t ZenkanakaBetsukanaGrowth(std::u16string_view source);
 
 // ン and small kana to full-size kana; long-vowel marks removed. Writes at
 // most source.size() units; `out` may be where `source` is.

@@ -35,6 +35,7 @@ void RunCache::Store(std::u16string_view run, std::uint64_t hash, std::u16string
   if (run.empty() || run.size() > kMaxRunLength || converted.size() > UINT16_MAX) return;
   if (slots_.empty() || stored_.size() + run.size() + converted.size() > kStoredBudget) {
     stored_.clear();
+    stored_.reserve(kStoredBudget);  // once: never grown by copying
     slots_.assign(2 * kPairs, Slot{});
   }
   Slot* pair = &slots_[PairOf(hash)];

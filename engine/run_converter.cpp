@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ateji_dictionary.h"
+#include "kana_lists.h"
 #include "kana_normalisation.h"
 
 namespace yamikaze::fast {
@@ -71,7 +73,9 @@ void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache
   const std::u16string_view converted = ConvertUncached(run, out);
   if (++runsConverted_ > kRunsBeforeCaching) {
     shortRuns_.Store(key, converted);
-    if (converted.size() > ShortRunCache::kMaxConvertedLength) longerRuns_.Store(run, RunCache::Hash(run), converted);
+    // Rare: most short runs convert to as many kanji as they have kana.
+    if (converted.size() > ShortRunCache::kMaxConvertedLength)
+      longerRuns_.Store(run, keptLonger ? hash : RunCache::Hash(run), converted);
   }
   out.Advance(converted.size());
 }
@@ -110,44 +114,69 @@ bool HoldsKatakana(std::u16string_view text) {
 // output, and returns it there. Each stage writes over the one before, from
 // the start of the room: where a stage may make the text grow, the text is
 // first moved as far in as it may grow, so that no unit is overwritten before
-// it is read.
+// it is read. Most runs hold no half-width mark and go through Zenkanaka and
+// betsukana in one pass; a short run is written by it straight to where the
+// dictionary may need it, as far in as the dictionary and betsukana may make
+// it grow, so that most runs are never moved.
 std::u16string_view RunConverter::ConvertUncached(std::u16string_view run, OutputBuffer& out) {
-  char16_t* room = out.Room(run.size());
-  std::size_t length = run.size();
-  const PlainFold fold = FoldPlainRun(run, room);
-  bool betsukanaChanges = fold == PlainFold::kZenkanakaOnly;
-  if (fold == PlainFold::kNeither) {
+  constexpr std::size_t kFoldedAheadUpTo = 32;
+  // Betsukana at most doubles a text (every unit ヲ); the dictionary then
+  // adds at most kMostGrowthPerUnit units for each unit.
+  const std::size_t foldedBound = run.size() <= kFoldedAheadUpTo ? 2 * run.size() : 0;
+  const std::size_t ahead = AtejiMatcher::kMostGrowthPerUnit * foldedBound;
+  const std::size_t folded = foldedBound != 0 ? foldedBound : run.size() + ZenkanakaBetsukanaGrowth(run);
+  char16_t* room = out.Room(ahead + folded);
+  std::size_t length = ZenkanakaBetsukana(run, dropLongVowels_, room + ahead);
+  std::size_t at = ahead;  // where the text is in the room
+  if (length == kHalfWidthMarkMet) {
     // A half-width mark: Zenkanaka looks at the unit before each one.
-    length = Zenkanaka(run, room);
-    betsukanaChanges = BetsukanaChanges({room, length});
-  }
-  std::size_t at = 0;  // where the text is in the room
-  if (betsukanaChanges) {
-    at = BetsukanaGrowth({room, length});
-    if (at != 0) {
-      room = out.Room(at + length);
-      std::memmove(room + at, room, length * sizeof(char16_t));
+    length = Zenkanaka(run, room + ahead);
+    const std::size_t growth = BetsukanaGrowth({room + at, length});
+    if (at < growth) {
+      room = out.Room(growth + length);
+      std::memmove(room + growth, room + at, length * sizeof(char16_t));
+      at = growth;
     }
     length = Betsukana({room + at, length}, dropLongVowels_, room);
     at = 0;
   }
-  length = ApplyDictionary(at, length, out);
+  length = ApplyDictionary(at, length, true, out);
   room = out.Room(length);
   // Most runs are all kanji after the first dictionary pass.
   if (HoldsKatakana({room, length})) {
     length = Juui({room, length}, room);
-    length = ApplyDictionary(0, length, out);
+    length = ApplyDictionary(0, length, false, out);
   }
   return {out.Room(length), length};
 }
 
+// The first dictionary pass leaves no letter that has a single-kana row, and
+// Juui makes only full-size letters: none of them starts a reading that
+// makes the text grow, so the second pass writes no more than it reads.
+constexpr bool SecondPassCannotGrow() {
+  for (const AtejiRow& row : kAtejiDictionary) {
+    if (row.replacement.size() <= row.reading.size()) continue;
+    const char16_t first = row.reading[0];
+    if (kFullSizeList.find(first) != std::u16string_view::npos) return false;
+    bool hasSingleRow = false;
+    for (const AtejiRow& single : kAtejiDictionary) hasSingleRow |= single.reading == std::u16string_view(&first, 1);
+    if (!hasSingleRow) return false;
+  }
+  return true;
+}
+static_assert(SecondPassCannotGrow());
+
 // The dictionary over the `length` units at `at` in out.Room(), written from
-// the start of the room; returns how many units it wrote.
-std::size_t RunConverter::ApplyDictionary(std::size_t at, std::size_t length, OutputBuffer& out) {
-  const std::size_t growth = AtejiMatcher::GrowthBound({out.Room(at + length) + at, length});
+// the start of the room; returns how many units it wrote. Without
+// `mayGrow`, the text is known to come out no longer than it goes in.
+std::size_t RunConverter::ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow, OutputBuffer& out) {
+  const std::size_t growth = mayGrow ? AtejiMatcher::GrowthBound({out.Room(at + length) + at, length}) : 0;
   char16_t* const room = out.Room(std::max(at, growth) + length);
-  if (at != growth) std::memmove(room + growth, room + at, length * sizeof(char16_t));
-  return matcher_.Apply({room + growth, length}, room);
+  if (at < growth) {
+    std::memmove(room + growth, room + at, length * sizeof(char16_t));
+    at = growth;
+  }
+  return matcher_.Apply({room + at, length}, room);
 }
 
 }  // namespace yamikaze::fast

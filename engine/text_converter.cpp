@@ -44,7 +44,8 @@ void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool
   const auto startTextWithoutKana = [this] {
     if (atTextStart_) StartText(false);
   };
-  const auto convertRun = [&](std::size_t runStart, std::size_t runEnd) {
+  // Called for every run: inlined into the walk, not a call of its own.
+  const auto convertRun = [&](std::size_t runStart, std::size_t runEnd) __attribute__((always_inline)) {
     if (runEnd == text.size() && holdLastRun) {
       pending_.assign(text.substr(runStart));
       return false;

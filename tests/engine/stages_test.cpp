@@ -78,6 +78,7 @@ const std::vector<Case> kBetsukanaCases = {
     {"small o", u"ォー", u"ォウ"},
     {"small tsu has no vowel", u"ッー", u"ッー"},
     {"small ka has no vowel", u"ヵー", u"ヵー"},
+    {"a U+0000 is kept like any other unit", std::u16string(u"ヲ\0パ", 3), std::u16string(u"ウオ\0ハ", 4)},
     {"empty", u"", u""},
 };
 
