@@ -1,15 +1,13 @@
 #include "utf8_window.h"
 
-#include <algorithm>
-#include <atomic>
 #include <bit>
-#include <vector>
+
+#include "block_path.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define YAMIKAZE_HAVE_AVX2_UTF8 1
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
 #include <immintrin.h>
 #endif
 
@@ -71,7 +69,7 @@ Utf8Window CheckSse2(const unsigned char* bytes) {
 }
 #endif
 
-#if defined(YAMIKAZE_HAVE_AVX2_UTF8)
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
 [[gnu::target("avx2")]] inline __m256i Byte256(int value) { return _mm256_set1_epi8(static_cast<char>(value)); }
 
 // low <= x <= high, signed.
@@ -102,55 +100,15 @@ Utf8Window CheckSse2(const unsigned char* bytes) {
 }
 #endif
 
-std::vector<Utf8Path> DetectPaths() {
-  std::vector<Utf8Path> paths{Utf8Path::kPortable};
-#if defined(__SSE2__)
-  paths.push_back(Utf8Path::kSse2);
-#endif
-#if defined(YAMIKAZE_HAVE_AVX2_UTF8)
-  if (__builtin_cpu_supports("avx2")) paths.push_back(Utf8Path::kAvx2);
-#endif
-  return paths;
-}
-
-const std::vector<Utf8Path>& Paths() {
-  static const std::vector<Utf8Path> paths = DetectPaths();
-  return paths;
-}
-
-std::atomic<Utf8Path>& Current() {
-  static std::atomic<Utf8Path> current{Paths().back()};
-  return current;
-}
-
 }  // namespace
 
-const char* NameOf(Utf8Path path) {
-  switch (path) {
-    case Utf8Path::kPortable: return "portable";
-    case Utf8Path::kSse2: return "SSE2";
-    case Utf8Path::kAvx2: return "AVX2";
-  }
-  return "unknown";
-}
-
-std::span<const Utf8Path> AvailableUtf8Paths() { return Paths(); }
-
-bool UseUtf8Path(Utf8Path path) {
-  if (std::find(Paths().begin(), Paths().end(), path) == Paths().end()) return false;
-  Current().store(path, std::memory_order_relaxed);
-  return true;
-}
-
-Utf8Path CurrentUtf8Path() { return Current().load(std::memory_order_relaxed); }
-
 Utf8WindowCheck CurrentUtf8WindowCheck() {
-  switch (CurrentUtf8Path()) {
-#if defined(YAMIKAZE_HAVE_AVX2_UTF8)
-    case Utf8Path::kAvx2: return CheckAvx2;
+  switch (fast::CurrentBlockPath()) {
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
+    case fast::BlockPath::kAvx2: return CheckAvx2;
 #endif
 #if defined(__SSE2__)
-    case Utf8Path::kSse2: return CheckSse2;
+    case fast::BlockPath::kSse2: return CheckSse2;
 #endif
     default: return nullptr;
   }

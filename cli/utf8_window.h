@@ -5,15 +5,12 @@
 // end of a block) the walk checks character by character.
 //
 // The check comes in one function per processor path (SSE2, AVX2); the
-// portable path has none and walks every character. Each path gives the same
-// result; the processor decides which is fastest, and that one is the default.
-// Tests choose each in turn, so that every path that ships is proven on the
-// machine that runs them.
+// scalar path has none and walks every character. Each path gives the same
+// result.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 namespace yamikaze::cli {
 
@@ -34,19 +31,9 @@ struct Utf8Window {
 // Checks the kUtf8WindowReach bytes at `bytes`, whose first starts a character.
 using Utf8WindowCheck = Utf8Window (*)(const unsigned char* bytes);
 
-enum class Utf8Path { kPortable, kSse2, kAvx2 };
-
-const char* NameOf(Utf8Path path);
-
-// The paths this build can run on this processor, the default last.
-std::span<const Utf8Path> AvailableUtf8Paths();
-
-// The path that walks from now on take, in every thread. Returns false, and
-// changes nothing, for a path that is not available.
-bool UseUtf8Path(Utf8Path path);
-Utf8Path CurrentUtf8Path();
-
-// The check of the current path; none (nullptr) on the portable path.
+// The check of the processor path that conversions take (the engine's block
+// path), so that one choice, the processor's or a test's, sets the engine and
+// the walk alike; none (nullptr) on the scalar path.
 Utf8WindowCheck CurrentUtf8WindowCheck();
 
 }  // namespace yamikaze::cli

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kana_text_generator.h"
+#include "block_path.h"
 #include "byte_codec.h"
 #include "filter.h"
 #include "filter_in_process.h"
@@ -160,10 +161,11 @@ class InputGenerator {
   testing::KanaTextGenerator text_;
 };
 
-// The UTF-8 paths this processor runs; code page 932 has one walk.
-std::vector<Utf8Path> PathsFor(Encoding encoding) {
-  if (encoding != Encoding::Utf8) return {CurrentUtf8Path()};
-  const auto paths = AvailableUtf8Paths();
+// The processor paths of the UTF-8 walk on this machine (the engine's block
+// paths, which the walk follows); code page 932 has one walk.
+std::vector<fast::BlockPath> PathsFor(Encoding encoding) {
+  if (encoding != Encoding::Utf8) return {fast::CurrentBlockPath()};
+  const auto paths = fast::AvailableBlockPaths();
   return {paths.begin(), paths.end()};
 }
 
@@ -171,19 +173,19 @@ std::vector<Utf8Path> PathsFor(Encoding encoding) {
 class EveryUtf8Path {
  public:
   explicit EveryUtf8Path(Encoding encoding) : paths_(PathsFor(encoding)) {}
-  ~EveryUtf8Path() { UseUtf8Path(AvailableUtf8Paths().back()); }
-  const std::vector<Utf8Path>& Paths() const { return paths_; }
+  ~EveryUtf8Path() { fast::UseBlockPath(fast::ProcessorBlockPath()); }
+  const std::vector<fast::BlockPath>& Paths() const { return paths_; }
 
  private:
-  std::vector<Utf8Path> paths_;
+  std::vector<fast::BlockPath> paths_;
 };
 
 // The first path on which the filter's result differs from WholeText's.
-std::optional<Utf8Path> FailingPath(const std::string& input, Encoding encoding, std::size_t block,
-                                    std::span<const Utf8Path> paths) {
+std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding encoding, std::size_t block,
+                                    std::span<const fast::BlockPath> paths) {
   const FilterRun whole = WholeText(input, encoding);
-  for (const Utf8Path path : paths) {
-    UseUtf8Path(path);
+  for (const fast::BlockPath path : paths) {
+    fast::UseBlockPath(path);
     if (!(RunInProcess(input, encoding, block) == whole)) return path;
   }
   return std::nullopt;
@@ -197,13 +199,13 @@ void ExpectFilterEqualsWholeText(Encoding encoding, const std::function<std::str
     const std::string input = generate(generator);
     const std::size_t block = generator.ReadBlock();
     // One path per input, in turn: each meets every kind of input.
-    const std::span<const Utf8Path> path(&paths.Paths()[i % paths.Paths().size()], 1);
+    const std::span<const fast::BlockPath> path(&paths.Paths()[i % paths.Paths().size()], 1);
     const auto fails = [&](const std::string& bytes) { return FailingPath(bytes, encoding, block, path).has_value(); };
     refused += WholeText(input, encoding).status != 0;
     if (!fails(input)) continue;
     ++failures;
     const std::string minimal = Shrunk(input, fails);
-    UseUtf8Path(path[0]);
+    fast::UseBlockPath(path[0]);
     const FilterRun filtered = RunInProcess(minimal, encoding, block), whole = WholeText(minimal, encoding);
     ADD_FAILURE() << "blocks of " << block << ", " << NameOf(path[0]) << " path, minimal input \"" << Escaped(minimal)
                   << "\"\n  filter: " << filtered.status << " \"" << Escaped(filtered.out) << "\" " << filtered.err
