@@ -32,9 +32,6 @@ bool IsConversionError(UErrorCode status) {
 
 constexpr std::size_t kBlock = 1 << 14;  // code units or bytes converted per ICU call
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
-
 }  // namespace
 
 bool AppendCp932(char16_t c, std::string& out) {
@@ -118,12 +115,8 @@ std::optional<EncodeError> Encoder::Encode(std::u16string_view text, bool last, 
   if (converter_ == nullptr) {
     // Code page 932 holds no character beyond U+FFFF: a surrogate is refused
     // with the character it belongs to.
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (AppendCp932(text[i], out)) continue;
-      if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
-        return EncodeError{0x10000 + ((text[i] - 0xD800u) << 10) + (text[i + 1] - 0xDC00u)};
-      return EncodeError{text[i]};
-    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (!AppendCp932(text[i], out)) return EncodeError{CharacterAt(text, i)};
     return std::nullopt;
   }
   const UChar* source = text.data();

@@ -64,4 +64,15 @@ class Encoder {
 // Appends `c` to `out` in code page 932; false when the code page has no code for it.
 bool AppendCp932(char16_t c, std::string& out);
 
+constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+// The character at `at` of a UTF-16 text, a surrogate pair taken whole.
+constexpr char32_t CharacterAt(std::u16string_view text, std::size_t at) {
+  const char16_t c = text[at];
+  if (IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]))
+    return 0x10000 + ((c - 0xD800u) << 10) + (text[at + 1] - 0xDC00u);
+  return c;
+}
+
 }  // namespace yamikaze::cli

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cp932_table.h"
+#include "kana_runs.h"
 #include "utf8_window.h"
 
 namespace yamikaze::cli {
@@ -120,7 +121,7 @@ class Utf8Walker {
     for (; leads != 0; leads &= leads - 1) {
       const std::size_t lead = at + static_cast<std::size_t>(std::countr_zero(leads));
       const char16_t unit = Unit(lead);
-      if (IsKana(unit)) copier_.Unit(lead, lead + 3, unit);
+      if (fast::IsKanaBlock(unit)) copier_.Unit(lead, lead + 3, unit);
     }
   }
 
@@ -160,13 +161,13 @@ class Utf8Walker {
       }
       // A stretch of three-byte characters, kana runs among the rest.
       do {
-        if (IsKana(unit)) {
+        if (fast::IsKanaBlock(unit)) {
           copier_.RunStarts(at);
           do {
             splicer_.Unit(unit);
             at += 3;
             unit = at < end ? ThreeByteUnit(at) : 0;
-          } while (IsKana(unit));
+          } while (fast::IsKanaBlock(unit));
           copier_.RunEnds(at);
         } else {
           at += 3;
@@ -218,7 +219,7 @@ WalkResult WalkCp932(std::string_view block, bool last, KanaSplicer& splicer) {
       code = static_cast<std::uint16_t>(lead << 8 | bytes[at + 1]);
       length = 2;
     }
-    if (IsKana(c) || table.Code(c) != code) copier.Unit(at, at + length, c);
+    if (fast::IsKanaBlock(c) || table.Code(c) != code) copier.Unit(at, at + length, c);
     at += length;
   }
   return copier.Done(at);

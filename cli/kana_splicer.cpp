@@ -8,9 +8,6 @@
 namespace yamikaze::cli {
 namespace {
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
-
 // Where a slice of converted text is written: at `to`, each placeholder as
 // the bytes of the next copy, while `to` is short of `full` and the copy no
 // longer than kLongestInlineCopy. A write may run up to kOverwrite bytes past
@@ -95,14 +92,6 @@ std::size_t PutCp932(std::u16string_view text, Target& target) {
     *target.to++ = static_cast<char>(code & 0xFF);
   }
   return text.size();
-}
-
-// The character at `at`, a surrogate pair taken whole.
-char32_t CharacterAt(std::u16string_view text, std::size_t at) {
-  const char16_t c = text[at];
-  if (IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]))
-    return 0x10000 + ((c - 0xD800u) << 10) + (text[at + 1] - 0xDC00u);
-  return c;
 }
 
 }  // namespace

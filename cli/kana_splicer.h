@@ -21,13 +21,6 @@
 
 namespace yamikaze::cli {
 
-// Hiragana, katakana and their marks (U+3041..U+30FF), and the half-width
-// katakana with their punctuation and marks (U+FF61..U+FF9F): the code units
-// the engine converts.
-constexpr bool IsKana(char32_t c) {
-  return (c >= 0x3041 && c <= 0x30FF) || (c >= 0xFF61 && c <= 0xFF9F);
-}
-
 // Why a flush failed: the character the output encoding cannot hold, or
 // (when empty) the spool, with errno telling why.
 struct SpliceError {
