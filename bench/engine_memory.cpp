@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "convert_in_pieces.h"
 #include "yamikaze/engine.h"
 
 namespace {
@@ -18,14 +19,6 @@ double PeakResidentMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KB on Linux
 }
 
-std::u16string Streamed(std::u16string_view text) {
-  constexpr std::size_t kPiece = 64 * 1024;
-  yamikaze::StreamingConverter streaming;
-  std::u16string out;
-  for (std::size_t at = 0; at < text.size(); at += kPiece) streaming.Feed(text.substr(at, kPiece), out);
-  streaming.Finish(out);
-  return out;
-}
 
 }  // namespace
 
@@ -34,7 +27,8 @@ int main(int argc, char** argv) {
   const bool streamed = argc > 2 && std::string(argv[2]) == "streamed";
   const std::u16string run(units, u'カ');
   const double before = PeakResidentMegabytes();
-  const std::u16string out = streamed ? Streamed(run) : yamikaze::Convert(run);
+  // Pieces of 64 K code units, as the filter reads them.
+  const std::u16string out = streamed ? yamikaze::testing::ConvertInPieces(run, 64 * 1024) : yamikaze::Convert(run);
   const double peak = PeakResidentMegabytes();
   const double megabyte = 1024.0 * 1024.0;
   const double input = static_cast<double>(run.size() * 2) / megabyte;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "block_path.h"
+#include "convert_in_pieces.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"
 
@@ -19,13 +20,6 @@ void Check(bool same) {
   if (!same) std::abort();
 }
 
-std::u16string Streamed(std::u16string_view text, std::size_t pieceSize) {
-  yamikaze::StreamingConverter streaming;
-  std::u16string out;
-  for (std::size_t at = 0; at < text.size(); at += pieceSize) streaming.Feed(text.substr(at, pieceSize), out);
-  streaming.Finish(out);
-  return out;
-}
 
 }  // namespace
 
@@ -42,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   yamikaze::fast::UseBlockPath(paths[path]);
   Check(yamikaze::Convert(text) == converted);
   yamikaze::fast::UseBlockPath(paths[(path + 1) % paths.size()]);
-  Check(Streamed(text, pieceSize) == converted);
+  Check(yamikaze::testing::ConvertInPieces(text, pieceSize) == converted);
   Check(yamikaze::Zenkanaka(text) == reference::Zenkanaka(text));
   Check(yamikaze::betsukana(text) == reference::betsukana(text));
   Check(yamikaze::KanaToKan(text) == reference::KanaToKan(text));
