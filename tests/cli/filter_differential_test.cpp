@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kana_text_generator.h"
+#include "shrink_failing_input.h"
 #include "block_path.h"
 #include "byte_codec.h"
 #include "filter.h"
@@ -67,21 +68,6 @@ std::string Repeated(const std::string& bytes, std::size_t count) {
   std::string out;
   for (std::size_t i = 0; i < count; ++i) out += bytes;
   return out;
-}
-
-// Removes ever smaller stretches of bytes while the input still fails.
-std::string Shrunk(std::string input, const std::function<bool(const std::string&)>& fails) {
-  for (std::size_t stretch = input.size() / 2; stretch >= 1; stretch /= 2) {
-    for (std::size_t at = 0; at + stretch <= input.size();) {
-      std::string candidate = input.substr(0, at) + input.substr(at + stretch);
-      if (fails(candidate)) {
-        input = std::move(candidate);
-      } else {
-        at += stretch;
-      }
-    }
-  }
-  return input;
 }
 
 // Bytes that stand where the encoding's rules are easiest to get wrong.
@@ -204,7 +190,7 @@ void ExpectFilterEqualsWholeText(Encoding encoding, const std::function<std::str
     refused += WholeText(input, encoding).status != 0;
     if (!fails(input)) continue;
     ++failures;
-    const std::string minimal = Shrunk(input, fails);
+    const std::string minimal = testing::ShrinkFailingInput(input, fails);
     fast::UseBlockPath(path[0]);
     const FilterRun filtered = RunInProcess(minimal, encoding, block), whole = WholeText(minimal, encoding);
     ADD_FAILURE() << "blocks of " << block << ", " << NameOf(path[0]) << " path, minimal input \"" << Escaped(minimal)

@@ -1,19 +1,20 @@
 // Shrinks a failing input to a minimal one: removes ever smaller stretches of
-// code units while the input still fails, so a failure reads as a few kana.
+// code units (or bytes) while the input still fails, so a failure reads as a
+// few kana.
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace yamikaze::testing {
 
-inline std::u16string ShrinkFailingInput(std::u16string input,
-                                         const std::function<bool(std::u16string_view)>& fails) {
+// `Text` is a std::u16string or a std::string; `fails` takes the candidate.
+template <typename Text, typename Fails>
+Text ShrinkFailingInput(Text input, const Fails& fails) {
   for (std::size_t stretch = input.size() / 2; stretch >= 1; stretch /= 2) {
     for (std::size_t at = 0; at + stretch <= input.size();) {
-      std::u16string candidate = input.substr(0, at) + input.substr(at + stretch);
+      Text candidate = input.substr(0, at) + input.substr(at + stretch);
       if (fails(candidate)) {
         input = std::move(candidate);
       } else {
