@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 INSTALL_DEPS = packaging/install-build-deps packaging/build-deps.txt
 
-.PHONY: all deps test-deps build run test test-sanitize fuzz fuzz-run bench package clean web run-web
+.PHONY: all deps test-deps build run test test-sanitize format-check fuzz fuzz-run bench package clean web run-web
 
 all: build
 
@@ -44,6 +44,10 @@ endif
 # (the web page has no sanitized build).
 test-sanitize: test-deps
 	$(MAKE) test BUILD=build-sanitize WEB_TESTS=no CMAKE_ARGS="-DYAMIKAZE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# Every C++ file of the tree in the one style of .clang-format.
+format-check: test-deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 # The web page: the engine compiled to WebAssembly with Debian's emscripten,
 # in the folder $(WEB_BUILD)/page. emscripten's optimiser finds Debian's

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "block_path.h"
+#include "byte_codec.h"
+#include "kana_text_generator.h"
 #include "kana_walk.h"
 #include "output_buffer.h"
-#include "kana_text_generator.h"
-#include "byte_codec.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"
 
 namespace {
 
-constexpr std::size_t kMegabyte = 1 << 20;              // of UTF-16 input
+constexpr std::size_t kMegabyte = 1 << 20;  // of UTF-16 input
 constexpr std::size_t kUnitsPerMegabyte = kMegabyte / 2;
 
 // The prose as the filter reads it: strict UTF-8, refused rather than guessed.
@@ -50,8 +50,13 @@ std::u16string Prose(std::size_t units) {
 }
 
 std::u16string WithoutKana(std::size_t units) {
-  constexpr std::u16string_view kPieces[] = {u"The quick brown fox 0123456789 ", u"漢字交文", u"、「」。！？",
-                                             u"\r\n", u"（括弧）", u"日本語処理", u"\U0001F600"};
+  constexpr std::u16string_view kPieces[] = {u"The quick brown fox 0123456789 ",
+                                             u"漢字交文",
+                                             u"、「」。！？",
+                                             u"\r\n",
+                                             u"（括弧）",
+                                             u"日本語処理",
+                                             u"\U0001F600"};
   yamikaze::testing::KanaTextGenerator random(1);
   std::u16string text;
   while (text.size() < units) text.append(kPieces[random.Below(std::size(kPieces))]);
@@ -59,7 +64,9 @@ std::u16string WithoutKana(std::size_t units) {
   return text;
 }
 
-std::u16string AdversarialKana(std::size_t units) { return yamikaze::testing::KanaTextGenerator(2).TextOfSize(units); }
+std::u16string AdversarialKana(std::size_t units) {
+  return yamikaze::testing::KanaTextGenerator(2).TextOfSize(units);
+}
 
 std::u16string MarksAfterKa(std::size_t marks) {
   std::u16string text(1 + marks, u'ﾞ');
@@ -71,7 +78,8 @@ std::u16string LongVowels(std::size_t units) { return std::u16string(units, u'�
 std::u16string KatakanaRun(std::size_t units) {
   yamikaze::testing::KanaTextGenerator random(3);
   std::u16string text;
-  for (std::size_t i = 0; i < units; ++i) text.push_back(static_cast<char16_t>(0x30A1 + random.Below(90)));
+  for (std::size_t i = 0; i < units; ++i)
+    text.push_back(static_cast<char16_t>(0x30A1 + random.Below(90)));
   return text;
 }
 
@@ -86,10 +94,12 @@ std::u16string SplitAndCopy(std::u16string_view text) {
   {
     yamikaze::fast::OutputBuffer buffer(out);
     yamikaze::fast::WithCurrentBlockPath([&](auto blocks) {
-      yamikaze::fast::WalkKanaRuns(blocks, text, 0, buffer, [] {}, [&](std::size_t runStart, std::size_t runEnd) {
-        buffer.Append(text.data() + runStart, runEnd - runStart);
-        return true;
-      });
+      yamikaze::fast::WalkKanaRuns(
+          blocks, text, 0, buffer, [] {},
+          [&](std::size_t runStart, std::size_t runEnd) {
+            buffer.Append(text.data() + runStart, runEnd - runStart);
+            return true;
+          });
     });
   }
   return out;
@@ -108,19 +118,21 @@ void Measure(benchmark::State& state, const std::u16string& text, Engine engine)
 // One input, measured for the copy, the fast engine and (on the same text or
 // on a shorter one, where the quadratic reference cannot run at full size)
 // the reference.
-void Register(const std::string& input, const std::u16string& text, const std::u16string& referenceText,
-              bool slowReference = false) {
+void Register(const std::string& input, const std::u16string& text,
+              const std::u16string& referenceText, bool slowReference = false) {
   constexpr int kRepetitions = 3;
-  benchmark::RegisterBenchmark((input + "/copy").c_str(), Measure, text, Copy)->Repetitions(kRepetitions);
-  benchmark::RegisterBenchmark((input + "/fast").c_str(), Measure, text, yamikaze::Convert)->Repetitions(kRepetitions);
+  benchmark::RegisterBenchmark((input + "/copy").c_str(), Measure, text, Copy)
+      ->Repetitions(kRepetitions);
+  benchmark::RegisterBenchmark((input + "/fast").c_str(), Measure, text, yamikaze::Convert)
+      ->Repetitions(kRepetitions);
   if (referenceText.empty()) return;
   if (referenceText.size() != text.size())
-    benchmark::RegisterBenchmark((input + "/fast-at-reference-size").c_str(), Measure, referenceText,
-                                 yamikaze::Convert)
+    benchmark::RegisterBenchmark((input + "/fast-at-reference-size").c_str(), Measure,
+                                 referenceText, yamikaze::Convert)
         ->Repetitions(kRepetitions);
   // A reference run of seconds is measured once.
-  auto* reference =
-      benchmark::RegisterBenchmark((input + "/reference").c_str(), Measure, referenceText, yamikaze::reference::Convert);
+  auto* reference = benchmark::RegisterBenchmark((input + "/reference").c_str(), Measure,
+                                                 referenceText, yamikaze::reference::Convert);
   if (slowReference) {
     reference->Iterations(1)->Repetitions(1);
   } else {
@@ -151,39 +163,52 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   double MBps(const std::string& name) const { return Units(name) * 2 / Seconds(name) / 1e6; }
-  double NanosecondsPerUnit(const std::string& name) const { return Seconds(name) / Units(name) * 1e9; }
+  double NanosecondsPerUnit(const std::string& name) const {
+    return Seconds(name) / Units(name) * 1e9;
+  }
   double Seconds(const std::string& name) const { return figures.at(name).secondsPerIteration; }
   double Units(const std::string& name) const { return figures.at(name).units; }
   bool Has(const std::string& name) const { return figures.count(name) != 0; }
 };
 
 void PrintSummary(const SummaryReporter& r) {
-  std::printf("\n| input | size (UTF-16) | copy MB/s | fast MB/s | reference MB/s (size) | fast / copy time | reference / fast time |\n");
+  std::printf(
+      "\n| input | size (UTF-16) | copy MB/s | fast MB/s | reference MB/s (size) | fast / copy "
+      "time | reference / fast time |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
-  const char* inputs[] = {"a-no-kana",        "b-prose-1MB",        "c-adversarial-kana", "d-ka-then-marks",
-                          "d-long-vowels",    "d-one-katakana-run", "e-prose-16MB"};
+  const char* inputs[] = {"a-no-kana",       "b-prose-1MB",   "c-adversarial-kana",
+                          "d-ka-then-marks", "d-long-vowels", "d-one-katakana-run",
+                          "e-prose-16MB"};
   for (const char* input : inputs) {
     const std::string name = input;
     if (!r.Has(name + "/fast") || !r.Has(name + "/copy")) continue;
     char reference[96] = "not run";
     char speedup[32] = "";
     if (r.Has(name + "/reference")) {
-      const std::string fastSameSize = r.Has(name + "/fast-at-reference-size") ? name + "/fast-at-reference-size" : name + "/fast";
-      std::snprintf(reference, sizeof reference, "%.2f (%.0f units)", r.MBps(name + "/reference"), r.Units(name + "/reference"));
-      std::snprintf(speedup, sizeof speedup, "%.0f×", r.Seconds(name + "/reference") / r.Seconds(fastSameSize));
+      const std::string fastSameSize = r.Has(name + "/fast-at-reference-size")
+                                           ? name + "/fast-at-reference-size"
+                                           : name + "/fast";
+      std::snprintf(reference, sizeof reference, "%.2f (%.0f units)", r.MBps(name + "/reference"),
+                    r.Units(name + "/reference"));
+      std::snprintf(speedup, sizeof speedup, "%.0f×",
+                    r.Seconds(name + "/reference") / r.Seconds(fastSameSize));
     }
-    std::printf("| %s | %.0f units | %.0f | %.0f | %s | %.2f× | %s |\n", input, r.Units(name + "/fast"),
-                r.MBps(name + "/copy"), r.MBps(name + "/fast"), reference,
+    std::printf("| %s | %.0f units | %.0f | %.0f | %s | %.2f× | %s |\n", input,
+                r.Units(name + "/fast"), r.MBps(name + "/copy"), r.MBps(name + "/fast"), reference,
                 r.Seconds(name + "/fast") / r.Seconds(name + "/copy"), speedup);
   }
-  if (r.Has("b-prose-1MB/split-and-copy") && r.Has("b-prose-1MB/copy") && r.Has("b-prose-1MB/reference"))
-    std::printf("\n(b) split into runs and copied, nothing converted: %.0f MB/s, %.2f× the copy's time, "
-                "%.0f× faster than the reference\n",
-                r.MBps("b-prose-1MB/split-and-copy"),
-                r.Seconds("b-prose-1MB/split-and-copy") / r.Seconds("b-prose-1MB/copy"),
-                r.Seconds("b-prose-1MB/reference") / r.Seconds("b-prose-1MB/split-and-copy"));
-  const char* needed[] = {"a-no-kana/fast", "b-prose-1MB/reference", "c-adversarial-kana/reference",
-                          "d-ka-then-marks/fast", "d-long-vowels/fast", "d-one-katakana-run/fast", "e-prose-16MB/fast"};
+  if (r.Has("b-prose-1MB/split-and-copy") && r.Has("b-prose-1MB/copy") &&
+      r.Has("b-prose-1MB/reference"))
+    std::printf(
+        "\n(b) split into runs and copied, nothing converted: %.0f MB/s, %.2f× the copy's time, "
+        "%.0f× faster than the reference\n",
+        r.MBps("b-prose-1MB/split-and-copy"),
+        r.Seconds("b-prose-1MB/split-and-copy") / r.Seconds("b-prose-1MB/copy"),
+        r.Seconds("b-prose-1MB/reference") / r.Seconds("b-prose-1MB/split-and-copy"));
+  const char* needed[] = {
+      "a-no-kana/fast",       "b-prose-1MB/reference", "c-adversarial-kana/reference",
+      "d-ka-then-marks/fast", "d-long-vowels/fast",    "d-one-katakana-run/fast",
+      "e-prose-16MB/fast"};
   for (const char* name : needed)
     if (!r.Has(name)) return;  // a filtered run: no targets to check
   const double prosePerUnit = r.NanosecondsPerUnit("b-prose-1MB/fast");
@@ -192,16 +217,20 @@ void PrintSummary(const SummaryReporter& r) {
     const bool met = relation[0] == '<' ? value <= limit : value >= limit;
     std::printf("  %-58s %8.2f %s %-6g %s\n", what, value, relation, limit, met ? "met" : "MISSED");
   };
-  check("(a) fast time / copy time", r.Seconds("a-no-kana/fast") / r.Seconds("a-no-kana/copy"), "<=", 3);
-  check("(b) reference time / fast time", r.Seconds("b-prose-1MB/reference") / r.Seconds("b-prose-1MB/fast"), ">=", 100);
-  check("(b) fast time / copy time", r.Seconds("b-prose-1MB/fast") / r.Seconds("b-prose-1MB/copy"), "<=", 60);
+  check("(a) fast time / copy time", r.Seconds("a-no-kana/fast") / r.Seconds("a-no-kana/copy"),
+        "<=", 3);
+  check("(b) reference time / fast time",
+        r.Seconds("b-prose-1MB/reference") / r.Seconds("b-prose-1MB/fast"), ">=", 100);
+  check("(b) fast time / copy time", r.Seconds("b-prose-1MB/fast") / r.Seconds("b-prose-1MB/copy"),
+        "<=", 60);
   check("(c) reference time / fast time",
         r.Seconds("c-adversarial-kana/reference") / r.Seconds("c-adversarial-kana/fast"), ">=", 20);
   for (const char* input : {"d-ka-then-marks", "d-long-vowels", "d-one-katakana-run"}) {
     const std::string what = std::string("(d) ") + input + ": time per unit / that of (b)";
     check(what.c_str(), r.NanosecondsPerUnit(std::string(input) + "/fast") / prosePerUnit, "<=", 2);
   }
-  check("(e) time per unit at 16 MB / at 1 MB", r.NanosecondsPerUnit("e-prose-16MB/fast") / prosePerUnit, "<=", 1.3);
+  check("(e) time per unit at 16 MB / at 1 MB",
+        r.NanosecondsPerUnit("e-prose-16MB/fast") / prosePerUnit, "<=", 1.3);
 }
 
 }  // namespace
@@ -211,11 +240,13 @@ int main(int argc, char** argv) {
   const std::size_t million = 1'000'000;
   Register("a-no-kana", WithoutKana(kUnitsPerMegabyte), WithoutKana(kUnitsPerMegabyte));
   Register("b-prose-1MB", Prose(kUnitsPerMegabyte), Prose(kUnitsPerMegabyte));
-  benchmark::RegisterBenchmark("b-prose-1MB/split-and-copy", Measure, Prose(kUnitsPerMegabyte), SplitAndCopy)
+  benchmark::RegisterBenchmark("b-prose-1MB/split-and-copy", Measure, Prose(kUnitsPerMegabyte),
+                               SplitAndCopy)
       ->Repetitions(3);
   // The reference's mark loop is quadratic: on (c) it takes seconds, on (d)'s
   // marks it could not finish at full size, so it runs on 20,000 there.
-  Register("c-adversarial-kana", AdversarialKana(kUnitsPerMegabyte), AdversarialKana(kUnitsPerMegabyte), true);
+  Register("c-adversarial-kana", AdversarialKana(kUnitsPerMegabyte),
+           AdversarialKana(kUnitsPerMegabyte), true);
   Register("d-ka-then-marks", MarksAfterKa(million), MarksAfterKa(20'000));
   Register("d-long-vowels", LongVowels(million), LongVowels(million));
   Register("d-one-katakana-run", KatakanaRun(million), KatakanaRun(million), true);

@@ -19,7 +19,6 @@ double PeakResidentMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KB on Linux
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,14 +27,16 @@ int main(int argc, char** argv) {
   const std::u16string run(units, u'カ');
   const double before = PeakResidentMegabytes();
   // Pieces of 64 K code units, as the filter reads them.
-  const std::u16string out = streamed ? yamikaze::testing::ConvertInPieces(run, 64 * 1024) : yamikaze::Convert(run);
+  const std::u16string out =
+      streamed ? yamikaze::testing::ConvertInPieces(run, 64 * 1024) : yamikaze::Convert(run);
   const double peak = PeakResidentMegabytes();
   const double megabyte = 1024.0 * 1024.0;
   const double input = static_cast<double>(run.size() * 2) / megabyte;
   const double output = static_cast<double>(out.size() * 2) / megabyte;
   const double beyond = (peak - before - output) * megabyte / static_cast<double>(units);
-  std::printf("%s, one run of %zu code units: input %.1f MB, output %.1f MB, peak RSS %.1f MB "
-              "(%.1f MB before converting): %.2f bytes per code unit beyond input and output\n",
-              streamed ? "StreamingConverter" : "Convert", units, input, output, peak, before, beyond);
+  std::printf(
+      "%s, one run of %zu code units: input %.1f MB, output %.1f MB, peak RSS %.1f MB "
+      "(%.1f MB before converting): %.2f bytes per code unit beyond input and output\n",
+      streamed ? "StreamingConverter" : "Convert", units, input, output, peak, before, beyond);
   return out.size() == units ? 0 : 1;
 }

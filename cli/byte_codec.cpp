@@ -76,7 +76,8 @@ std::optional<DecodeError> Decoder::Decode(std::string_view bytes, bool last, st
   }
 }
 
-std::optional<DecodeError> Decoder::DecodeCp932(std::string_view bytes, bool last, std::u16string& out) {
+std::optional<DecodeError> Decoder::DecodeCp932(std::string_view bytes, bool last,
+                                                std::u16string& out) {
   const Cp932Table& table = Cp932Table::Get();
   std::string text = cut_;
   text.append(bytes);

@@ -127,7 +127,8 @@ class Utf8Walker {
 
   // The code unit of the three-byte sequence at `at`, which is well-formed.
   char16_t Unit(std::size_t at) const {
-    return static_cast<char16_t>((bytes_[at] & 0x0F) << 12 | (bytes_[at + 1] & 0x3F) << 6 | (bytes_[at + 2] & 0x3F));
+    return static_cast<char16_t>((bytes_[at] & 0x0F) << 12 | (bytes_[at + 1] & 0x3F) << 6 |
+                                 (bytes_[at + 2] & 0x3F));
   }
 
   // Most of a Japanese text, kana included: three bytes, E1..EF but ED (whose

@@ -12,7 +12,11 @@ namespace {
 // Bytes ICU's windows-31j refuses but Windows reads as characters of their own
 // (and writes back): 0x80, 0xA0 and 0xFD..0xFF.
 constexpr std::array<std::pair<unsigned char, char16_t>, 5> kWindowsOnlyBytes{{
-    {0x80, u'\u0080'}, {0xA0, u'\uF8F0'}, {0xFD, u'\uF8F1'}, {0xFE, u'\uF8F2'}, {0xFF, u'\uF8F3'},
+    {0x80, u'\u0080'},
+    {0xA0, u'\uF8F0'},
+    {0xFD, u'\uF8F1'},
+    {0xFE, u'\uF8F2'},
+    {0xFF, u'\uF8F3'},
 }};
 
 struct ConverterCloser {
@@ -26,7 +30,8 @@ Converter OpenWindows31j() {
   UErrorCode status = U_ZERO_ERROR;
   Converter converter(ucnv_open("windows-31j", &status));
   ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  if (U_FAILURE(status)) throw std::runtime_error(std::string("no converter for windows-31j: ") + u_errorName(status));
+  if (U_FAILURE(status))
+    throw std::runtime_error(std::string("no converter for windows-31j: ") + u_errorName(status));
   return converter;
 }
 
@@ -72,7 +77,8 @@ Cp932Table::Cp932Table() {
   }
   for (const auto& [byte, c] : kWindowsOnlyBytes) single_[byte] = c;
   for (unsigned byte = 0; byte < 0x100; ++byte)
-    if (!IsLeadByte(static_cast<unsigned char>(byte))) offer(single_[byte], static_cast<std::uint16_t>(byte));
+    if (!IsLeadByte(static_cast<unsigned char>(byte)))
+      offer(single_[byte], static_cast<std::uint16_t>(byte));
 
   for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
     if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;

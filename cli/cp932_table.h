@@ -25,7 +25,9 @@ class Cp932Table {
 
   char16_t Single(unsigned char byte) const { return single_[byte]; }
   // kNoCharacter when lead and trail make no code.
-  char16_t Double(unsigned char lead, unsigned char trail) const { return double_[lead << 8 | trail]; }
+  char16_t Double(unsigned char lead, unsigned char trail) const {
+    return double_[lead << 8 | trail];
+  }
   // The code Windows writes for `c` (a byte below 0x100, else lead << 8 | trail), or kNoCode.
   std::uint16_t Code(char16_t c) const { return code_[c]; }
 

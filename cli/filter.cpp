@@ -19,19 +19,25 @@ void Complain(std::FILE* err, const std::string& message) {
   std::fprintf(err, "yamikaze-convert: %s\n", message.c_str());
 }
 
-std::string DisplayName(const std::string& file) { return file == "-" ? _("standard input") : file; }
+std::string DisplayName(const std::string& file) {
+  return file == "-" ? _("standard input") : file;
+}
 
-void ComplainOfWrite(std::FILE* err) { Complain(err, Format(_("cannot write the output: %s"), std::strerror(errno))); }
+void ComplainOfWrite(std::FILE* err) {
+  Complain(err, Format(_("cannot write the output: %s"), std::strerror(errno)));
+}
 
 void ComplainOfSpool(std::FILE* err) {
   Complain(err, Format(_("cannot hold the output in a temporary file: %s"), std::strerror(errno)));
 }
 
-void ComplainOfBadByte(std::FILE* err, const std::string& file, Encoding encoding, std::size_t offset) {
+void ComplainOfBadByte(std::FILE* err, const std::string& file, Encoding encoding,
+                       std::size_t offset) {
   const std::string at = std::to_string(offset);
-  Complain(err, encoding == Encoding::Utf8
-                    ? Format(_("%s: byte %s is not valid UTF-8"), DisplayName(file).c_str(), at.c_str())
-                    : Format(_("%s: byte %s is not valid code page 932"), DisplayName(file).c_str(), at.c_str()));
+  Complain(err, encoding == Encoding::Utf8 ? Format(_("%s: byte %s is not valid UTF-8"),
+                                                    DisplayName(file).c_str(), at.c_str())
+                                           : Format(_("%s: byte %s is not valid code page 932"),
+                                                    DisplayName(file).c_str(), at.c_str()));
 }
 
 // One failed flush, told as what went wrong.
@@ -39,8 +45,9 @@ void ComplainOf(const SpliceError& error, Encoding encoding, std::FILE* err) {
   if (!error.unencodable) return ComplainOfSpool(err);
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(*error.unencodable));
-  Complain(err, encoding == Encoding::Utf8 ? Format(_("%s cannot be written in UTF-8"), name)
-                                           : Format(_("%s cannot be written in code page 932"), name));
+  Complain(err, encoding == Encoding::Utf8
+                    ? Format(_("%s cannot be written in UTF-8"), name)
+                    : Format(_("%s cannot be written in code page 932"), name));
 }
 
 // Writes `text` to `out` and flushes it; false with errno when that fails.
@@ -96,7 +103,8 @@ bool ReadInput(const std::string& file, std::FILE* in, Encoding encoding, std::s
 int RunFilter(const FilterOptions& options, std::FILE* in, std::FILE* out, std::FILE* err,
               std::size_t readBlock) {
   if (options.help || options.version) {
-    if (WriteAll(options.help ? FilterUsage() : "yamikaze-convert " YAMIKAZE_VERSION "\n", out)) return 0;
+    if (WriteAll(options.help ? FilterUsage() : "yamikaze-convert " YAMIKAZE_VERSION "\n", out))
+      return 0;
     ComplainOfWrite(err);
     return 1;
   }
@@ -104,9 +112,11 @@ int RunFilter(const FilterOptions& options, std::FILE* in, std::FILE* out, std::
   // Nothing reaches `out` before every input has been read and converted.
   KanaSplicer splicer(options.encoding);
   OutputSpool spool;
-  const std::vector<std::string> files = options.files.empty() ? std::vector<std::string>{"-"} : options.files;
+  const std::vector<std::string> files =
+      options.files.empty() ? std::vector<std::string>{"-"} : options.files;
   for (const std::string& file : files)
-    if (!ReadInput(file, in, options.encoding, readBlock == 0 ? kReadBlock : readBlock, splicer, spool, err))
+    if (!ReadInput(file, in, options.encoding, readBlock == 0 ? kReadBlock : readBlock, splicer,
+                   spool, err))
       return 1;
   if (auto error = splicer.Finish(spool)) {
     ComplainOf(*error, options.encoding, err);

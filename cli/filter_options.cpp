@@ -59,7 +59,8 @@ std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std
         name = arg.substr(std::string_view("--encoding=").size());
       }
       if (!SetEncoding(name, options))
-        return UsageError{Format(_("unknown encoding '%s': use utf-8 or cp932"), std::string(name).c_str())};
+        return UsageError{
+            Format(_("unknown encoding '%s': use utf-8 or cp932"), std::string(name).c_str())};
     } else {
       return UsageError{Format(_("unknown option '%s'"), std::string(arg).c_str())};
     }
@@ -70,23 +71,27 @@ std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std
 std::string FilterUsage() {
   // In paragraphs, each translated on its own.
   std::string usage = _("Usage: yamikaze-convert [--encoding utf-8|cp932] [FILE]...\n");
-  usage += _("Rewrites the kana of a text into ateji kanji (ヨロシク → 夜露死苦).\n"
-             "Reads the FILEs in order, or standard input when none is named (or for -),\n"
-             "and writes the converted text to standard output. Everything but the kana\n"
-             "is kept byte for byte.\n");
+  usage +=
+      _("Rewrites the kana of a text into ateji kanji (ヨロシク → 夜露死苦).\n"
+        "Reads the FILEs in order, or standard input when none is named (or for -),\n"
+        "and writes the converted text to standard output. Everything but the kana\n"
+        "is kept byte for byte.\n");
   usage += "\n";
-  usage += _("  --encoding NAME  read and write NAME: utf-8 (the default) or cp932\n"
-             "                   (code page 932, Windows' Shift_JIS)\n"
-             "  --help           show this help and exit\n"
-             "  --version        show the version and exit\n");
+  usage +=
+      _("  --encoding NAME  read and write NAME: utf-8 (the default) or cp932\n"
+        "                   (code page 932, Windows' Shift_JIS)\n"
+        "  --help           show this help and exit\n"
+        "  --version        show the version and exit\n");
   usage += "\n";
-  usage += _("In code page 932, a character that has two codes (such as the NEC-selected\n"
-             "IBM extensions at 0xED40-0xEEFC) comes out with the code Windows prefers:\n"
-             "0xED40 as 0xFA5C, 0x8790 as 0x81E0.\n");
+  usage +=
+      _("In code page 932, a character that has two codes (such as the NEC-selected\n"
+        "IBM extensions at 0xED40-0xEEFC) comes out with the code Windows prefers:\n"
+        "0xED40 as 0xFA5C, 0x8790 as 0x81E0.\n");
   usage += "\n";
-  usage += _("Exit status: 0 on success; 1 when an input cannot be read or decoded, or the\n"
-             "result cannot be encoded or written (nothing is written to standard output\n"
-             "then); 2 for a wrong command line.\n");
+  usage +=
+      _("Exit status: 0 on success; 1 when an input cannot be read or decoded, or the\n"
+        "result cannot be encoded or written (nothing is written to standard output\n"
+        "then); 2 for a wrong command line.\n");
   return usage;
 }
 

@@ -41,7 +41,8 @@ struct Target {
 
   // The three bytes of `c`, from U+0800, in one write of four.
   void PutThreeBytes(char16_t c) {
-    const char bytes[4] = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+    const char bytes[4] = {static_cast<char>(0xE0 | c >> 12),
+                           static_cast<char>(0x80 | (c >> 6 & 0x3F)),
                            static_cast<char>(0x80 | (c & 0x3F)), 0};
     std::memcpy(to, bytes, sizeof bytes);
     to += 3;
@@ -124,7 +125,8 @@ std::optional<SpliceError> KanaSplicer::Splice(OutputSpool& spool) {
     if (end < text.size() && IsHighSurrogate(text[end - 1])) ++end;  // a pair stays whole
     const std::u16string_view slice = text.substr(at, end - at);
     target.to = bytes_.get() + filled_;
-    const std::size_t stop = at + (encoding_ == Encoding::Utf8 ? PutUtf8(slice, target) : PutCp932(slice, target));
+    const std::size_t stop =
+        at + (encoding_ == Encoding::Utf8 ? PutUtf8(slice, target) : PutCp932(slice, target));
     filled_ = static_cast<std::size_t>(target.to - bytes_.get());
     if (stop == end) {
       at = end;

@@ -74,9 +74,10 @@ class KanaSplicer {
   // letters, kana and kana punctuation.
   static constexpr char16_t kPlaceholder = u'\0';
 
-  static constexpr std::size_t kDrainAt = 1 << 16;      // bytes gathered before they go to the spool
-  static constexpr std::size_t kEncodeSlice = 1 << 14;  // code units encoded between two looks at that
-  static constexpr std::size_t kOverwrite = 16;         // bytes a write may run past its end
+  static constexpr std::size_t kDrainAt = 1 << 16;  // bytes gathered before they go to the spool
+  static constexpr std::size_t kEncodeSlice =
+      1 << 14;                                   // code units encoded between two looks at that
+  static constexpr std::size_t kOverwrite = 16;  // bytes a write may run past its end
   // Room for what may be added before a drain: held bytes up to kDrainAt on
   // top of almost as many, a slice of code units (one more to keep a
   // surrogate pair whole) at three bytes each, and what the last write overruns.
@@ -88,14 +89,14 @@ class KanaSplicer {
 
   Encoding encoding_;
   StreamingConverter converter_;
-  std::u16string units_;                   // the kana and placeholders handed over since the last flush,
-  std::size_t used_ = 0;                   // in its first used_ code units
-  std::vector<std::string_view> copies_;   // the bytes of each placeholder, in order,
-  std::size_t copied_ = 0;                 // in its first copied_ entries
-  const char* blockEnd_ = nullptr;         // end of the block the copies are from
+  std::u16string units_;  // the kana and placeholders handed over since the last flush,
+  std::size_t used_ = 0;  // in its first used_ code units
+  std::vector<std::string_view> copies_;  // the bytes of each placeholder, in order,
+  std::size_t copied_ = 0;                // in its first copied_ entries
+  const char* blockEnd_ = nullptr;        // end of the block the copies are from
   std::u16string converted_;
-  std::unique_ptr<char[]> bytes_;          // output on its way to the spool,
-  std::size_t filled_ = 0;                 // in its first filled_ bytes
+  std::unique_ptr<char[]> bytes_;  // output on its way to the spool,
+  std::size_t filled_ = 0;         // in its first filled_ bytes
 };
 
 }  // namespace yamikaze::cli

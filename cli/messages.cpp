@@ -25,7 +25,8 @@ void SetUpMessages() {
   std::setlocale(LC_ALL, "");
   std::error_code ignored;
   const std::filesystem::path beside =
-      std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path().parent_path() / "share" / "locale";
+      std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path().parent_path() /
+      "share" / "locale";
   const bool found = !ignored && std::filesystem::is_directory(beside, ignored);
   bindtextdomain(kTextDomain, found ? beside.c_str() : YAMIKAZE_LOCALEDIR);
   textdomain(kTextDomain);

@@ -14,7 +14,8 @@ namespace {
 // the process whatever happens.
 std::FILE* OpenUnnamedTemporaryFile() {
   const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/yamikaze-convert-XXXXXX";
+  std::string path =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/yamikaze-convert-XXXXXX";
   const int fd = mkstemp(path.data());
   if (fd < 0) return nullptr;
   unlink(path.c_str());
@@ -54,7 +55,8 @@ bool OutputSpool::Finish() {
 
 bool OutputSpool::CopyTo(std::FILE* out) {
   if (file_ == nullptr)
-    return std::fwrite(memory_.data(), 1, memory_.size(), out) == memory_.size() && std::fflush(out) == 0;
+    return std::fwrite(memory_.data(), 1, memory_.size(), out) == memory_.size() &&
+           std::fflush(out) == 0;
   if (std::fflush(out) != 0) return false;
   // The kernel copies the file to the output itself where it can, without a
   // pass through this process.

@@ -18,7 +18,7 @@ constexpr bool IsLetter(char16_t c) { return LetterIndex(c) < kLetters; }
 
 // What the dictionary holds for readings that start with a given kana pair.
 struct PairEntry {
-  std::int16_t pairRow = -1;     // the row whose reading is exactly the pair
+  std::int16_t pairRow = -1;      // the row whose reading is exactly the pair
   std::uint16_t longerBegin = 0;  // rows of three or more kana with this prefix,
   std::uint16_t longerEnd = 0;    // as a range of `longerRows`, in row order
 };
@@ -89,7 +89,8 @@ static_assert(kPairSlots <= 256);
 
 // Lookup tables derived once from the dictionary.
 struct DictionaryIndex {
-  std::array<char16_t, kLetters> singleUnit{};  // the single-kana row's replacement, or the letter itself
+  std::array<char16_t, kLetters>
+      singleUnit{};  // the single-kana row's replacement, or the letter itself
   std::array<std::uint8_t, kLetters * kLetters> pairSlot{};  // 0: no reading starts so
   std::array<PairEntry, kPairSlots> pairs{};
   std::size_t pairCount = 1;
@@ -112,7 +113,8 @@ struct DictionaryIndex {
       }
     }
     for (std::size_t letter = 0; letter < kLetters; ++letter)
-      if (singleUnit[letter] == 0) singleUnit[letter] = static_cast<char16_t>(kFirstLetter + letter);
+      if (singleUnit[letter] == 0)
+        singleUnit[letter] = static_cast<char16_t>(kFirstLetter + letter);
     for (std::size_t pair = 0; pair < longerByPair.size(); ++pair) {
       if (pairSlot[pair] == 0) continue;
       PairEntry& entry = pairs[pairSlot[pair]];
@@ -147,7 +149,8 @@ void AtejiMatcher::SortByRowKeepingOrder(std::vector<Occurrence>& occurrences) {
   for (std::size_t i = 1; i < occurrences.size(); ++i) {
     const Occurrence moving = occurrences[i];
     std::size_t to = i;
-    for (; to > 0 && occurrences[to - 1].row > moving.row; --to) occurrences[to] = occurrences[to - 1];
+    for (; to > 0 && occurrences[to - 1].row > moving.row; --to)
+      occurrences[to] = occurrences[to - 1];
     occurrences[to] = moving;
   }
 }
@@ -159,7 +162,8 @@ std::size_t AtejiMatcher::GrowthBound(std::u16string_view text) {
   constexpr std::size_t kCountAbove = 32;
   if (text.size() <= kCountAbove) return kMostGrowthPerUnit * text.size();
   std::size_t growth = 0;
-  for (const Growth& letter : kGrowingLetters) growth += letter.units * CountOf(text, letter.letter);
+  for (const Growth& letter : kGrowingLetters)
+    growth += letter.units * CountOf(text, letter.letter);
   return growth;
 }
 
@@ -169,7 +173,8 @@ void AtejiMatcher::Apply(std::u16string_view text, std::u16string& out) {
   out.resize(outStart + Apply(text, out.data() + outStart));
 }
 
-inline void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length) {
+inline void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row,
+                                        std::uint16_t length) {
   if (cluster_.empty()) clusterStart_ = start;
   cluster_.push_back({start, row, length});
   clusterEnd_ = std::max<std::size_t>(clusterEnd_, start + length);
@@ -201,7 +206,8 @@ std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
     for (std::uint16_t k = entry.longerBegin; k < entry.longerEnd; ++k) {
       const std::uint16_t row = index.longerRows[k];
       const std::u16string_view reading = kAtejiDictionary[row].reading;
-      if (ContinuesWith(text, at, reading)) AddOccurrence(at, row, static_cast<std::uint16_t>(reading.size()));
+      if (ContinuesWith(text, at, reading))
+        AddOccurrence(at, row, static_cast<std::uint16_t>(reading.size()));
     }
   }
   if (!cluster_.empty()) ResolveCluster(text);
@@ -226,7 +232,8 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
     SortByRowKeepingOrder(cluster_);
     used_.assign(clusterEnd_ - clusterStart_, false);
     for (const Occurrence& occurrence : cluster_) {
-      const auto first = used_.begin() + static_cast<std::ptrdiff_t>(occurrence.start - clusterStart_);
+      const auto first =
+          used_.begin() + static_cast<std::ptrdiff_t>(occurrence.start - clusterStart_);
       const auto last = first + occurrence.length;
       if (std::find(first, last, true) != last) continue;
       std::fill(first, last, true);
@@ -249,7 +256,8 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
 }
 
 inline void AtejiMatcher::AppendReplacement(std::uint16_t row) {
-  for (char16_t c : kAtejiDictionary[row].replacement) *write_++ = c;  // a few units: no call to memmove
+  for (char16_t c : kAtejiDictionary[row].replacement)
+    *write_++ = c;  // a few units: no call to memmove
 }
 
 void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to) {

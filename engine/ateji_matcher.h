@@ -50,11 +50,11 @@ class AtejiMatcher {
   const DictionaryIndex* index_;
   std::vector<Occurrence> cluster_;  // occurrences that overlap, in order of start
   std::vector<Occurrence> taken_;
-  std::vector<bool> used_;           // positions of the cluster already replaced
+  std::vector<bool> used_;  // positions of the cluster already replaced
   std::size_t clusterStart_ = 0;
   std::size_t clusterEnd_ = 0;
-  std::size_t written_ = 0;          // positions before this are in `out`
-  char16_t* write_ = nullptr;        // where Apply writes next
+  std::size_t written_ = 0;    // positions before this are in `out`
+  char16_t* write_ = nullptr;  // where Apply writes next
 };
 
 }  // namespace yamikaze::fast

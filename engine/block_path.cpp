@@ -32,9 +32,12 @@ std::atomic<BlockPath>& Current() {
 
 const char* NameOf(BlockPath path) {
   switch (path) {
-    case BlockPath::kScalar: return "scalar";
-    case BlockPath::kSse2: return "SSE2";
-    case BlockPath::kAvx2: return "AVX2";
+    case BlockPath::kScalar:
+      return "scalar";
+    case BlockPath::kSse2:
+      return "SSE2";
+    case BlockPath::kAvx2:
+      return "AVX2";
   }
   return "unknown";
 }

@@ -9,23 +9,26 @@
 namespace yamikaze {
 
 // The marks the stages work with.
-inline constexpr char16_t kLongVowel = u'ー';           // U+30FC
-inline constexpr char16_t kHalfVoiced = u'ﾞ';           // U+FF9E
-inline constexpr char16_t kHalfSemiVoiced = u'ﾟ';       // U+FF9F
-inline constexpr char16_t kFullVoiced = u'゛';          // U+309B
-inline constexpr char16_t kFullSemiVoiced = u'゜';      // U+309C
+inline constexpr char16_t kLongVowel = u'ー';       // U+30FC
+inline constexpr char16_t kHalfVoiced = u'ﾞ';       // U+FF9E
+inline constexpr char16_t kHalfSemiVoiced = u'ﾟ';   // U+FF9F
+inline constexpr char16_t kFullVoiced = u'゛';      // U+309B
+inline constexpr char16_t kFullSemiVoiced = u'゜';  // U+309C
 
 // Zenkanaka: U+FF61..U+FF9D, and at the same place their full-width forms.
 inline constexpr std::u16string_view kHalfWidthList =
     u"｡｢｣､･ｦｧｨｩｪｫｬｭｮｯｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝ";
 inline constexpr std::u16string_view kFullWidthList =
-    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
+    u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+    u"マミムメモヤユヨラリルレロワン";
 
 // Zenkanaka: the hiragana it converts, and their katakana (ゐゑぢづ go to イエジズ).
 inline constexpr std::u16string_view kHiraganaList =
-    u"ぁぃぅぇぉゃゅょっーあいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわゐゑをんがぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
+    u"ぁぃぅぇぉゃゅょっーあいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもや"
+    u"ゆよらりるれろわゐゑをんがぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
 inline constexpr std::u16string_view kKatakanaList =
-    u"ァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワイエヲンガギグゲゴザジズゼゾダジズデドバビブベボパピプペポ";
+    u"ァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤ"
+    u"ユヨラリルレロワイエヲンガギグゲゴザジズゼゾダジズデドバビブベボパピプペポ";
 
 // Zenkanaka: one row per half-width mark, voiced first. A mark after a kana of
 // the base list merges into the marked kana at the same place; any other mark
@@ -54,8 +57,12 @@ struct LongVowelRow {
 };
 inline constexpr std::array<LongVowelRow, 3> kLongVowelTable{{
     {u"アーカーサーターナーハーマーヤーラーワーガーザーダーバーャーァー", u'ア'},
-    {u"イーキーシーチーニーヒーミーリーギージービーィーエーケーセーテーネーヘーメーレーゲーゼーデーベーェー", u'イ'},
-    {u"ウークースーツーヌーフームーユールーグーズーブーューゥーオーコーソートーノーホーモーヨーローゴーゾードーボーョーォー", u'ウ'},
+    {u"イーキーシーチーニーヒーミーリーギージービーィーエーケーセーテーネーヘーメーレーゲーゼーデー"
+     u"ベーェー",
+     u'イ'},
+    {u"ウークースーツーヌーフームーユールーグーズーブーューゥーオーコーソートーノーホーモーヨーロー"
+     u"ゴーゾードーボーョーォー",
+     u'ウ'},
 }};
 
 // Juui: what the first dictionary pass leaves, and the full-size kana it becomes.

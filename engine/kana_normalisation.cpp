@@ -17,7 +17,8 @@ constexpr std::size_t kBlockSize = 0x60;
 using BlockMap = std::array<char16_t, kBlockSize>;  // 0 where a code unit has no entry
 
 // Reads a pair of lists into a map over one 0x60-unit block.
-constexpr BlockMap MapOfLists(std::u16string_view from, std::u16string_view to, char16_t blockFirst) {
+constexpr BlockMap MapOfLists(std::u16string_view from, std::u16string_view to,
+                              char16_t blockFirst) {
   BlockMap map{};
   for (std::size_t p = 0; p < from.size(); ++p) {
     const char16_t c = from[p];
@@ -29,19 +30,23 @@ constexpr BlockMap MapOfLists(std::u16string_view from, std::u16string_view to, 
 constexpr BlockMap VowelMap() {
   BlockMap map{};
   for (const LongVowelRow& row : kLongVowelTable)
-    for (std::size_t e = 0; e < row.pairList.size(); e += 2) map[row.pairList[e] - kKatakanaFirst] = row.vowel;
+    for (std::size_t e = 0; e < row.pairList.size(); e += 2)
+      map[row.pairList[e] - kKatakanaFirst] = row.vowel;
   return map;
 }
 
 // Half-width list to full-width list, indexed from ｡.
 constexpr auto kFullWidthOf = [] {
   std::array<char16_t, 0xFF9E - kHalfWidthFirst> map{};
-  for (std::size_t p = 0; p < kHalfWidthList.size(); ++p) map[kHalfWidthList[p] - kHalfWidthFirst] = kFullWidthList[p];
+  for (std::size_t p = 0; p < kHalfWidthList.size(); ++p)
+    map[kHalfWidthList[p] - kHalfWidthFirst] = kFullWidthList[p];
   return map;
 }();
 constexpr BlockMap kKatakanaOf = MapOfLists(kHiraganaList, kKatakanaList, kHiraganaFirst);
-constexpr BlockMap kVoicedOf = MapOfLists(kMarkTable[0].baseList, kMarkTable[0].markedList, kKatakanaFirst);
-constexpr BlockMap kSemiVoicedOf = MapOfLists(kMarkTable[1].baseList, kMarkTable[1].markedList, kKatakanaFirst);
+constexpr BlockMap kVoicedOf =
+    MapOfLists(kMarkTable[0].baseList, kMarkTable[0].markedList, kKatakanaFirst);
+constexpr BlockMap kSemiVoicedOf =
+    MapOfLists(kMarkTable[1].baseList, kMarkTable[1].markedList, kKatakanaFirst);
 constexpr BlockMap kFoldedOf = MapOfLists(kFoldFromList, kFoldToList, kKatakanaFirst);
 constexpr BlockMap kVowelAfter = VowelMap();
 constexpr BlockMap kFullSizeOf = MapOfLists(kLeftoverList, kFullSizeList, kKatakanaFirst);
@@ -57,7 +62,9 @@ constexpr std::size_t kZenkanakaOther = 0x100;
 constexpr std::size_t ZenkanakaIndex(char16_t c) {
   const char16_t inKana = static_cast<char16_t>(c - 0x3040);
   const char16_t inHalfWidth = static_cast<char16_t>(c - 0xFF60);
-  return inKana < 0xC0 ? inKana : inHalfWidth < 0x40 ? 0xC0 + std::size_t{inHalfWidth} : kZenkanakaOther;
+  return inKana < 0xC0        ? inKana
+         : inHalfWidth < 0x40 ? 0xC0 + std::size_t{inHalfWidth}
+                              : kZenkanakaOther;
 }
 constexpr auto kZenkanakaOf = [] {
   std::array<ZenkanakaEntry, kZenkanakaOther + 1> table;
@@ -65,7 +72,8 @@ constexpr auto kZenkanakaOf = [] {
   for (std::size_t p = 0; p < kFullWidthOf.size(); ++p)
     table[ZenkanakaIndex(static_cast<char16_t>(kHalfWidthFirst + p))].to = kFullWidthOf[p];
   for (std::size_t p = 0; p < kBlockSize; ++p) {
-    if (kKatakanaOf[p] != 0) table[ZenkanakaIndex(static_cast<char16_t>(kHiraganaFirst + p))] = {kKatakanaOf[p], false};
+    if (kKatakanaOf[p] != 0)
+      table[ZenkanakaIndex(static_cast<char16_t>(kHiraganaFirst + p))] = {kKatakanaOf[p], false};
   }
   return table;
 }();
@@ -93,7 +101,8 @@ constexpr char16_t BetsukanaPlain(char16_t c) {
 constexpr auto kPlainFoldOf = [] {
   std::array<char16_t, kZenkanakaOther + 1> table{};
   for (std::size_t index = 0; index < kZenkanakaOther; ++index) {
-    const char16_t c = static_cast<char16_t>(index < 0xC0 ? 0x3040 + index : 0xFF60 + (index - 0xC0));
+    const char16_t c =
+        static_cast<char16_t>(index < 0xC0 ? 0x3040 + index : 0xFF60 + (index - 0xC0));
     if (c == kHalfVoiced || c == kHalfSemiVoiced) continue;
     table[index] = kZenkanakaOf[index].to != 0 ? kZenkanakaOf[index].to : c;
   }
@@ -125,7 +134,8 @@ char16_t MergedWithMark(char16_t mark, char16_t kana) {
 // before it where that kana has one.
 class LongVowelWriter {
  public:
-  LongVowelWriter(bool dropLongVowels, char16_t* out) : drop_(dropLongVowels), first_(out), end_(out) {}
+  LongVowelWriter(bool dropLongVowels, char16_t* out)
+      : drop_(dropLongVowels), first_(out), end_(out) {}
 
   void Put(char16_t c) {
     if (c == kLongVowel) {
@@ -202,8 +212,8 @@ namespace {
 // `kStopsAtZero`, where imageOf gives 0 it stops and returns kHalfWidthMarkMet;
 // without, 0 is a code unit like any other (a text may hold U+0000).
 template <bool kStopsAtZero, typename ImageOf, typename PlainOf>
-std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char16_t* out, ImageOf imageOf,
-                          PlainOf plainOf) {
+std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char16_t* out,
+                          ImageOf imageOf, PlainOf plainOf) {
   LongVowelWriter writer(dropLongVowels, out);
   char16_t previous = 0;  // the code unit before, once folded and with the marks gone
   auto put = [&](char16_t c) {
@@ -245,7 +255,8 @@ std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char1
 }  // namespace
 
 std::size_t Betsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
-  return BetsukanaOver<false>(source, dropLongVowels, out, [](char16_t c) { return c; }, BetsukanaPlain);
+  return BetsukanaOver<false>(
+      source, dropLongVowels, out, [](char16_t c) { return c; }, BetsukanaPlain);
 }
 
 std::size_t ZenkanakaBetsukana(std::u16string_view source, bool dropLongVowels, char16_t* out) {
@@ -267,9 +278,7 @@ std::size_t ZenkanakaBetsukanaGrowth(std::u16string_view source) {
   return CountOf(source, u'ヲ') + CountOf(source, u'を') + CountOf(source, u'ｦ');
 }
 
-std::size_t BetsukanaGrowth(std::u16string_view source) {
-  return CountOf(source, u'ヲ');
-}
+std::size_t BetsukanaGrowth(std::u16string_view source) { return CountOf(source, u'ヲ'); }
 
 std::size_t Juui(std::u16string_view source, char16_t* out) {
   char16_t* const first = out;

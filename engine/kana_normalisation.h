@@ -41,7 +41,8 @@ inline void Betsukana(std::u16string_view source, bool dropLongVowels, std::u16s
 // Zenkanaka and then betsukana in one pass, for the texts that hold no
 // half-width mark (most kana runs): there Zenkanaka maps unit by unit.
 // Returns kHalfWidthMarkMet, what it wrote meaning nothing, where it meets
-// one (or a U+0000, which no kana run holds). Writes at most source.size() + ZenkanakaBetsukanaGrowth(source) units.
+// one (or a U+0000, which no kana run holds). Writes at most source.size() +
+// ZenkanakaBetsukanaGrowth(source) units.
 inline constexpr std::size_t kHalfWidthMarkMet = static_cast<std::size_t>(-1);
 std::size_t ZenkanakaBetsukana(std::u16string_view source, bool dropLongVowels, char16_t* out);
 // One for each unit that becomes ヲ (ヲ, を and ｦ), which becomes ウオ.

@@ -11,14 +11,16 @@ namespace {
   const __m256i kanaFirst = _mm256_set1_epi16(static_cast<short>(0x3041 + 0x8000));
   const __m256i kanaCount = _mm256_set1_epi16(static_cast<short>(0x30FF - 0x3041 + 1 - 0x8000));
   const __m256i halfWidthFirst = _mm256_set1_epi16(static_cast<short>(0xFF61 - 0x10000 + 0x8000));
-  const __m256i halfWidthCount = _mm256_set1_epi16(static_cast<short>(0xFF9F - 0xFF61 + 1 - 0x8000));
+  const __m256i halfWidthCount =
+      _mm256_set1_epi16(static_cast<short>(0xFF9F - 0xFF61 + 1 - 0x8000));
   return _mm256_or_si256(_mm256_cmpgt_epi16(kanaCount, _mm256_sub_epi16(v, kanaFirst)),
                          _mm256_cmpgt_epi16(halfWidthCount, _mm256_sub_epi16(v, halfWidthFirst)));
 }
 
 }  // namespace
 
-[[gnu::target("avx2")]] std::size_t Avx2Blocks::CopyKanaFreeBlocks(const char16_t* units, std::size_t count,
+[[gnu::target("avx2")]] std::size_t Avx2Blocks::CopyKanaFreeBlocks(const char16_t* units,
+                                                                   std::size_t count,
                                                                    char16_t* out) {
   constexpr std::size_t kStride = 64;
   std::size_t at = 0;

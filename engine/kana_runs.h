@@ -43,7 +43,8 @@ template <typename Blocks>
 std::size_t CopyKanaFreeWindowPairs(const char16_t* units, std::size_t count, char16_t* out) {
   constexpr std::size_t kStride = 2 * kWindow;
   std::size_t at = 0;
-  while (at + kStride <= count && (Blocks::KanaMask(units + at) | Blocks::KanaMask(units + at + kWindow)) == 0) {
+  while (at + kStride <= count &&
+         (Blocks::KanaMask(units + at) | Blocks::KanaMask(units + at + kWindow)) == 0) {
     Blocks::StoreWindow(out + at, units + at);
     Blocks::StoreWindow(out + at + kWindow, units + at + kWindow);
     at += kStride;
@@ -56,12 +57,15 @@ struct ScalarBlocks {
   // Bit i set where units[i] is kana-block, for the kWindow units from `units`.
   static std::uint32_t KanaMask(const char16_t* units) {
     std::uint32_t mask = 0;
-    for (std::size_t i = 0; i < kWindow; ++i) mask |= static_cast<std::uint32_t>(IsKanaBlock(units[i])) << i;
+    for (std::size_t i = 0; i < kWindow; ++i)
+      mask |= static_cast<std::uint32_t>(IsKanaBlock(units[i])) << i;
     return mask;
   }
 
   // Copies kWindow code units.
-  static void StoreWindow(char16_t* to, const char16_t* from) { std::memcpy(to, from, kWindow * sizeof(char16_t)); }
+  static void StoreWindow(char16_t* to, const char16_t* from) {
+    std::memcpy(to, from, kWindow * sizeof(char16_t));
+  }
 
   // Copies the `count` code units at `units` to `out` up to the first window
   // pair that holds a kana; returns how many it copied (a multiple of 32).
@@ -92,7 +96,8 @@ class Sse2Blocks {
   }
 
   static void StoreWindow(char16_t* to, const char16_t* from) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8),
                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8)));
   }

@@ -19,15 +19,17 @@ namespace yamikaze::fast {
 // Where 64 code units are readable: their kana as a 64-bit mask, bit i for units[i].
 template <typename Blocks>
 std::uint64_t KanaMask64(const char16_t* units) {
-  return std::uint64_t{Blocks::KanaMask(units)} | std::uint64_t{Blocks::KanaMask(units + kWindow)} << 16 |
+  return std::uint64_t{Blocks::KanaMask(units)} |
+         std::uint64_t{Blocks::KanaMask(units + kWindow)} << 16 |
          std::uint64_t{Blocks::KanaMask(units + 2 * kWindow)} << 32 |
          std::uint64_t{Blocks::KanaMask(units + 3 * kWindow)} << 48;
 }
 
 // Copies text[from, to) of `units` (readable up to `size`) to `out`.
 template <typename Blocks>
-[[gnu::always_inline]] inline void CopyBetweenRuns(const char16_t* units, std::size_t from, std::size_t to, std::size_t size,
-                            OutputBuffer& out) {
+[[gnu::always_inline]] inline void CopyBetweenRuns(const char16_t* units, std::size_t from,
+                                                   std::size_t to, std::size_t size,
+                                                   OutputBuffer& out) {
   if (to - from <= kWindow && from + kWindow <= size) {
     Blocks::StoreWindow(out.Room(kWindow), units + from);
     out.Advance(to - from);
@@ -52,8 +54,8 @@ std::size_t FindRunEndByWindows(std::u16string_view text, std::size_t from) {
 // which writes the run's conversion to `out` and returns false to end the
 // walk there. `Blocks` are the functions of one block path (kana_runs.h).
 template <typename Blocks, typename BeforeCopy, typename ConvertRun>
-void WalkKanaRuns(Blocks, std::u16string_view text, std::size_t from, OutputBuffer& out, BeforeCopy beforeCopy,
-                  ConvertRun convertRun) {
+void WalkKanaRuns(Blocks, std::u16string_view text, std::size_t from, OutputBuffer& out,
+                  BeforeCopy beforeCopy, ConvertRun convertRun) {
   const char16_t* const units = text.data();
   const std::size_t size = text.size();
   out.Room(size - from);  // conversion mostly shortens a text: room for as much
@@ -66,7 +68,8 @@ void WalkKanaRuns(Blocks, std::u16string_view text, std::size_t from, OutputBuff
     const std::uint64_t mask = KanaMask64<Blocks>(units + block);
     if (mask == 0) {
       beforeCopy();
-      const std::size_t copied = Blocks::CopyKanaFreeBlocks(units + block, size - block, out.Room(size - block));
+      const std::size_t copied =
+          Blocks::CopyKanaFreeBlocks(units + block, size - block, out.Room(size - block));
       out.Advance(copied);
       at += copied;
       continue;
@@ -74,7 +77,7 @@ void WalkKanaRuns(Blocks, std::u16string_view text, std::size_t from, OutputBuff
     std::size_t offset = 0;  // in the block, of `at`
     while (true) {
       const std::uint64_t ahead = mask >> offset;  // offset < kBlock here
-      if (ahead == 0) {  // no run in the rest of the block
+      if (ahead == 0) {                            // no run in the rest of the block
         beforeCopy();
         CopyBetweenRuns<Blocks>(units, at, block + kBlock, size, out);
         at = block + kBlock;
@@ -87,8 +90,9 @@ void WalkKanaRuns(Blocks, std::u16string_view text, std::size_t from, OutputBuff
       }
       const std::size_t runStart = at + before;
       const std::uint64_t notKana = ~mask >> (offset + before);  // offset + before < kBlock
-      const std::size_t runEnd = notKana != 0 ? runStart + static_cast<std::size_t>(std::countr_zero(notKana))
-                                              : FindRunEndByWindows<Blocks>(text, block + kBlock);
+      const std::size_t runEnd =
+          notKana != 0 ? runStart + static_cast<std::size_t>(std::countr_zero(notKana))
+                       : FindRunEndByWindows<Blocks>(text, block + kBlock);
       if (!convertRun(runStart, runEnd)) return;
       at = runEnd;
       if (runEnd >= block + kBlock) break;
@@ -115,8 +119,9 @@ void WalkKanaRuns(Blocks, std::u16string_view text, std::size_t from, OutputBuff
       }
       runStart = at + before;
       const std::uint32_t notKanaAfter = (~mask & 0xFFFFu) >> before;
-      runEnd = notKanaAfter != 0 ? runStart + static_cast<std::size_t>(std::countr_zero(notKanaAfter))
-                                 : FindRunEndByWindows<Blocks>(text, at + kWindow);
+      runEnd = notKanaAfter != 0
+                   ? runStart + static_cast<std::size_t>(std::countr_zero(notKanaAfter))
+                   : FindRunEndByWindows<Blocks>(text, at + kWindow);
     } else {
       runStart = at;
       while (runStart < size && !IsKanaBlock(units[runStart])) ++runStart;

@@ -23,10 +23,13 @@ std::uint64_t RunCache::Hash(std::u16string_view run) {
   return hash * 0xFF51AFD7ED558CCDu;
 }
 
-std::optional<std::u16string_view> RunCache::Find(std::u16string_view run, std::uint64_t hash) const {
+std::optional<std::u16string_view> RunCache::Find(std::u16string_view run,
+                                                  std::uint64_t hash) const {
   if (slots_.empty()) return std::nullopt;
   const Slot* pair = &slots_[PairOf(hash)];
-  const Slot* slot = Holds(pair[0], run, hash) ? &pair[0] : Holds(pair[1], run, hash) ? &pair[1] : nullptr;
+  const Slot* slot = Holds(pair[0], run, hash)   ? &pair[0]
+                     : Holds(pair[1], run, hash) ? &pair[1]
+                                                 : nullptr;
   if (slot == nullptr) return std::nullopt;
   return std::u16string_view(stored_).substr(slot->offset + slot->runLength, slot->convertedLength);
 }
@@ -40,8 +43,9 @@ void RunCache::Store(std::u16string_view run, std::uint64_t hash, std::u16string
   }
   Slot* pair = &slots_[PairOf(hash)];
   pair[1] = pair[0];
-  pair[0] = Slot{hash, static_cast<std::uint32_t>(stored_.size()), static_cast<std::uint16_t>(run.size()),
-                 static_cast<std::uint16_t>(converted.size())};
+  pair[0] =
+      Slot{hash, static_cast<std::uint32_t>(stored_.size()), static_cast<std::uint16_t>(run.size()),
+           static_cast<std::uint16_t>(converted.size())};
   stored_.append(run);
   stored_.append(converted);
 }

@@ -28,7 +28,7 @@ class RunCache {
  private:
   struct Slot {
     std::uint64_t hash = 0;
-    std::uint32_t offset = 0;  // run, then its conversion, in `stored_`
+    std::uint32_t offset = 0;     // run, then its conversion, in `stored_`
     std::uint16_t runLength = 0;  // 0: the slot is empty
     std::uint16_t convertedLength = 0;
   };

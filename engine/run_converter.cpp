@@ -10,8 +10,8 @@ namespace yamikaze::fast {
 namespace {
 
 char16_t KanaBlockUnit(std::size_t index, std::size_t hiraganaKatakanaUnits) {
-  return static_cast<char16_t>(index < hiraganaKatakanaUnits ? 0x3041 + index
-                                                             : 0xFF61 + (index - hiraganaKatakanaUnits));
+  return static_cast<char16_t>(
+      index < hiraganaKatakanaUnits ? 0x3041 + index : 0xFF61 + (index - hiraganaKatakanaUnits));
 }
 
 }  // namespace
@@ -26,7 +26,8 @@ const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTabl
       converter.dropLongVowels_ = drop == 1;
       for (std::size_t index = 0; index < kKanaBlockUnits; ++index) {
         const char16_t kana = KanaBlockUnit(index, kHiraganaKatakanaUnits);
-        const std::u16string_view converted = converter.ConvertUncached(std::u16string_view(&kana, 1), out);
+        const std::u16string_view converted =
+            converter.ConvertUncached(std::u16string_view(&kana, 1), out);
         SingleUnit& single = built[drop][index];
         single.length = converted.size();
         if (single.length <= kSingleUnitsHeld) converted.copy(single.units.data(), single.length);
@@ -46,7 +47,9 @@ RunConverter::RunConverter() : singles_(nullptr) {}
 bool RunConverter::DropsLongVowels(std::u16string_view firstRun) {
   const std::size_t firstOther = firstRun.find_first_not_of(u"ﾞﾟ゛゜");
   std::u16string lead;
-  Zenkanaka(firstRun.substr(0, firstOther == std::u16string_view::npos ? firstRun.size() : firstOther + 1), lead);
+  Zenkanaka(firstRun.substr(
+                0, firstOther == std::u16string_view::npos ? firstRun.size() : firstOther + 1),
+            lead);
   return LeadsWithLongVowel(lead);
 }
 
@@ -61,8 +64,8 @@ void RunConverter::SetDropLongVowels(bool drop) {
 
 // A short run not in the short-run cache, or (`keptLonger`) marked there as
 // kept by the cache of longer runs, since its conversion is too long.
-void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, bool keptLonger,
-                                    OutputBuffer& out) {
+void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key,
+                                    bool keptLonger, OutputBuffer& out) {
   const std::uint64_t hash = keptLonger ? RunCache::Hash(run) : 0;
   if (keptLonger) {
     if (const auto cached = longerRuns_.Find(run, hash)) {
@@ -83,7 +86,8 @@ void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache
 // Runs longer than the short-run cache holds, and single units whose
 // conversion is too long for their table.
 void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
-  if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching || run.size() > RunCache::kMaxRunLength) {
+  if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching ||
+      run.size() > RunCache::kMaxRunLength) {
     ++runsConverted_;
     out.Advance(ConvertUncached(run, out).size());
     return;
@@ -124,7 +128,8 @@ std::u16string_view RunConverter::ConvertUncached(std::u16string_view run, Outpu
   // adds at most kMostGrowthPerUnit units for each unit.
   const std::size_t foldedBound = run.size() <= kFoldedAheadUpTo ? 2 * run.size() : 0;
   const std::size_t ahead = AtejiMatcher::kMostGrowthPerUnit * foldedBound;
-  const std::size_t folded = foldedBound != 0 ? foldedBound : run.size() + ZenkanakaBetsukanaGrowth(run);
+  const std::size_t folded =
+      foldedBound != 0 ? foldedBound : run.size() + ZenkanakaBetsukanaGrowth(run);
   char16_t* room = out.Room(ahead + folded);
   std::size_t length = ZenkanakaBetsukana(run, dropLongVowels_, room + ahead);
   std::size_t at = ahead;  // where the text is in the room
@@ -159,7 +164,8 @@ constexpr bool SecondPassCannotGrow() {
     const char16_t first = row.reading[0];
     if (kFullSizeList.find(first) != std::u16string_view::npos) return false;
     bool hasSingleRow = false;
-    for (const AtejiRow& single : kAtejiDictionary) hasSingleRow |= single.reading == std::u16string_view(&first, 1);
+    for (const AtejiRow& single : kAtejiDictionary)
+      hasSingleRow |= single.reading == std::u16string_view(&first, 1);
     if (!hasSingleRow) return false;
   }
   return true;
@@ -169,8 +175,10 @@ static_assert(SecondPassCannotGrow());
 // The dictionary over the `length` units at `at` in out.Room(), written from
 // the start of the room; returns how many units it wrote. Without
 // `mayGrow`, the text is known to come out no longer than it goes in.
-std::size_t RunConverter::ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow, OutputBuffer& out) {
-  const std::size_t growth = mayGrow ? AtejiMatcher::GrowthBound({out.Room(at + length) + at, length}) : 0;
+std::size_t RunConverter::ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow,
+                                          OutputBuffer& out) {
+  const std::size_t growth =
+      mayGrow ? AtejiMatcher::GrowthBound({out.Room(at + length) + at, length}) : 0;
   char16_t* const room = out.Room(std::max(at, growth) + length);
   if (at < growth) {
     std::memmove(room + growth, room + at, length * sizeof(char16_t));

@@ -34,7 +34,8 @@ class RunConverter {
   // Appends the conversion of the `length` code units at `run`, a maximal run
   // of kana-block code units. With `canReadAhead`, ShortRunCache::kMaxRunLength
   // code units are readable from `run`.
-  [[gnu::always_inline]] void Convert(const char16_t* run, std::size_t length, bool canReadAhead, OutputBuffer& out) {
+  [[gnu::always_inline]] void Convert(const char16_t* run, std::size_t length, bool canReadAhead,
+                                      OutputBuffer& out) {
     if (length == 1) {
       const SingleUnit& single = (*singles_)[KanaBlockIndex(run[0])];
       if (single.length <= kSingleUnitsHeld) {
@@ -47,8 +48,10 @@ class RunConverter {
       const ShortRunCache::Slot* slot = shortRuns_.Find(key);
       if (slot != nullptr && slot->convertedLength <= ShortRunCache::kMaxConvertedLength) {
         // The conversion and the length after it, as one 16-byte copy.
-        std::memcpy(out.Room(ShortRunCache::kMaxConvertedLength + 1),
-                    reinterpret_cast<const unsigned char*>(slot) + offsetof(ShortRunCache::Slot, converted), 16);
+        std::memcpy(
+            out.Room(ShortRunCache::kMaxConvertedLength + 1),
+            reinterpret_cast<const unsigned char*>(slot) + offsetof(ShortRunCache::Slot, converted),
+            16);
         out.Advance(slot->convertedLength);
         return;
       }
@@ -76,7 +79,8 @@ class RunConverter {
   }
   static const std::array<SingleUnitTable, 2>& SingleUnitTables();
 
-  void ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, bool keptLonger, OutputBuffer& out);
+  void ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, bool keptLonger,
+                        OutputBuffer& out);
   void ConvertOther(std::u16string_view run, OutputBuffer& out);
   std::u16string_view ConvertUncached(std::u16string_view run, OutputBuffer& out);
   std::size_t ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow, OutputBuffer& out);

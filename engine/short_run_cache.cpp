@@ -14,7 +14,8 @@ void ShortRunCache::Store(const Key& key, std::u16string_view converted) {
     return;
   }
   slot.convertedLength = static_cast<std::uint16_t>(converted.size());
-  if (!converted.empty()) std::memcpy(slot.converted.data(), converted.data(), converted.size() * sizeof(char16_t));
+  if (!converted.empty())
+    std::memcpy(slot.converted.data(), converted.data(), converted.size() * sizeof(char16_t));
 }
 
 }  // namespace yamikaze::fast

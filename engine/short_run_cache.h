@@ -45,7 +45,9 @@ class ShortRunCache {
     std::array<char16_t, kMaxConvertedLength> converted{};
     std::uint16_t convertedLength = 0;  // above kMaxConvertedLength: too long, kept by the caller
 
-    bool Holds(const Key& key) const { return ((words[0] ^ key.words[0]) | (words[1] ^ key.words[1])) == 0; }
+    bool Holds(const Key& key) const {
+      return ((words[0] ^ key.words[0]) | (words[1] ^ key.words[1])) == 0;
+    }
   };
   static_assert(sizeof(Slot) == 32);
 
@@ -70,14 +72,16 @@ class ShortRunCache {
   static constexpr auto kKeepUnits = [] {
     std::array<std::array<std::uint64_t, 2>, kMaxRunLength + 1> keep{};
     for (std::size_t length = 0; length <= kMaxRunLength; ++length)
-      for (std::size_t unit = 0; unit < length; ++unit) keep[length][unit / 4] |= std::uint64_t{0xFFFF} << (16 * (unit % 4));
+      for (std::size_t unit = 0; unit < length; ++unit)
+        keep[length][unit / 4] |= std::uint64_t{0xFFFF} << (16 * (unit % 4));
     return keep;
   }();
 
   static constexpr std::size_t kLineBits = 13;
 
   static std::size_t LineOf(const Key& key) {
-    const std::uint64_t mixed = (key.words[0] * 0x9E3779B97F4A7C15u) ^ (key.words[1] * 0xC2B2AE3D27D4EB4Fu);
+    const std::uint64_t mixed =
+        (key.words[0] * 0x9E3779B97F4A7C15u) ^ (key.words[1] * 0xC2B2AE3D27D4EB4Fu);
     return static_cast<std::size_t>((mixed * 0xFF51AFD7ED558CCDu) >> (64 - kLineBits));
   }
 

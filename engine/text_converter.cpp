@@ -5,10 +5,12 @@
 
 namespace yamikaze::fast {
 
-inline void TextConverter::ConvertRun(std::u16string_view text, std::size_t runStart, std::size_t runEnd, OutputBuffer& out) {
+inline void TextConverter::ConvertRun(std::u16string_view text, std::size_t runStart,
+                                      std::size_t runEnd, OutputBuffer& out) {
   const std::u16string_view run = text.substr(runStart, runEnd - runStart);
   if (atTextStart_) StartText(runs_.DropsLongVowels(run));
-  runs_.Convert(run.data(), run.size(), runStart + ShortRunCache::kMaxRunLength <= text.size(), out);
+  runs_.Convert(run.data(), run.size(), runStart + ShortRunCache::kMaxRunLength <= text.size(),
+                out);
 }
 
 void TextConverter::ConvertWhole(std::u16string_view text, std::u16string& out) {
@@ -40,12 +42,14 @@ void TextConverter::Finish(std::u16string& out) {
 
 // Converts text[from..]; with `holdLastRun`, a run that reaches the end of
 // the piece is kept back, since the next piece may continue it.
-void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool holdLastRun, OutputBuffer& out) {
+void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool holdLastRun,
+                                OutputBuffer& out) {
   const auto startTextWithoutKana = [this] {
     if (atTextStart_) StartText(false);
   };
   // Called for every run: inlined into the walk, not a call of its own.
-  const auto convertRun = [&](std::size_t runStart, std::size_t runEnd) __attribute__((always_inline)) {
+  const auto convertRun = [&](std::size_t runStart, std::size_t runEnd)
+      __attribute__((always_inline)) {
     if (runEnd == text.size() && holdLastRun) {
       pending_.assign(text.substr(runStart));
       return false;
@@ -53,7 +57,9 @@ void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool
     ConvertRun(text, runStart, runEnd, out);
     return true;
   };
-  WithCurrentBlockPath([&](auto blocks) { WalkKanaRuns(blocks, text, from, out, startTextWithoutKana, convertRun); });
+  WithCurrentBlockPath([&](auto blocks) {
+    WalkKanaRuns(blocks, text, from, out, startTextWithoutKana, convertRun);
+  });
 }
 
 // A held run is kept for the next one, unless it was a huge one.

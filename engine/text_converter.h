@@ -19,8 +19,8 @@ class TextConverter {
 
  private:
   void ConvertFrom(std::u16string_view text, std::size_t from, bool holdLastRun, OutputBuffer& out);
-  [[gnu::always_inline]] void ConvertRun(std::u16string_view text, std::size_t runStart, std::size_t runEnd,
-                                         OutputBuffer& out);
+  [[gnu::always_inline]] void ConvertRun(std::u16string_view text, std::size_t runStart,
+                                         std::size_t runEnd, OutputBuffer& out);
   void StartText(bool dropLongVowels);
   void DropPending();
 

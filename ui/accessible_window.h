@@ -12,14 +12,13 @@
 // Call it in the window's constructor, before anything of the window is
 // queried; later calls do nothing.
 template <typename Window>
-void PresentAsWindowToScreenReaders()
-{
+void PresentAsWindowToScreenReaders() {
   static const bool installed = [] {
-    QAccessible::installFactory([](const QString &className, QObject *object) -> QAccessibleInterface * {
-      if (className != QLatin1StringView(Window::staticMetaObject.className()))
-        return nullptr;
-      return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    });
+    QAccessible::installFactory(
+        [](const QString& className, QObject* object) -> QAccessibleInterface* {
+          if (className != QLatin1StringView(Window::staticMetaObject.className())) return nullptr;
+          return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+        });
     return true;
   }();
   (void)installed;

@@ -26,7 +26,8 @@ constexpr std::string_view kHelpText =
     "引数は取りません。ウィンドウを開き、上のますに入力した文字列を「変換！」で変換します。\n"
     "Qt のオプション（-platform など）はそのまま使えます。\n"
     "\n";
-constexpr std::string_view kFilterHelp = "コマンドラインで変換するには、同じ場所にある yamikaze-convert";
+constexpr std::string_view kFilterHelp =
+    "コマンドラインで変換するには、同じ場所にある yamikaze-convert";
 constexpr std::string_view kFilterHelpEnd =
     "を使ってください。詳しくは yamikaze-convert --help で。\n";
 
@@ -35,31 +36,25 @@ constexpr std::string_view kRefusedStart = "yamikaze: 引数は取りません: 
 constexpr std::string_view kRefusedEnd = "（yamikaze --help を参照）\n";
 
 template <std::size_t N>
-bool IsOneOf(std::string_view argument, const std::string_view (&choices)[N])
-{
+bool IsOneOf(std::string_view argument, const std::string_view (&choices)[N]) {
   for (std::string_view choice : choices)
-    if (argument == choice)
-      return true;
+    if (argument == choice) return true;
   return false;
 }
 
-void Print(std::FILE *stream, std::string_view text)
-{
+void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 // yamikaze-convert is installed beside this program.
-std::string FilterPlace()
-{
+std::string FilterPlace() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error)
-    return {};
+  if (error) return {};
   return (self.parent_path() / "yamikaze-convert").string();
 }
 
-void PrintHelp()
-{
+void PrintHelp() {
   Print(stdout, kHelpText);
   Print(stdout, kFilterHelp);
   if (const std::string place = FilterPlace(); !place.empty()) {
@@ -72,8 +67,7 @@ void PrintHelp()
 
 }  // namespace
 
-std::optional<int> AnswerInformationRequest(int argc, char *argv[])
-{
+std::optional<int> AnswerInformationRequest(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     if (IsOneOf(argv[i], kHelpArguments)) {
       PrintHelp();
@@ -87,10 +81,8 @@ std::optional<int> AnswerInformationRequest(int argc, char *argv[])
   return std::nullopt;
 }
 
-std::optional<int> RefuseLeftoverArguments(const QStringList &arguments)
-{
-  if (arguments.size() < 2)
-    return std::nullopt;
+std::optional<int> RefuseLeftoverArguments(const QStringList& arguments) {
+  if (arguments.size() < 2) return std::nullopt;
   Print(stderr, kRefusedStart);
   Print(stderr, arguments.at(1).toStdString());
   Print(stderr, kRefusedEnd);

@@ -14,8 +14,8 @@ constexpr int kExitRefused = 2;      // an argument the program does not take
 
 // Prints the help or the version to standard output if an argument asks for
 // it, and returns the exit status; nothing otherwise. Needs no display.
-std::optional<int> AnswerInformationRequest(int argc, char *argv[]);
+std::optional<int> AnswerInformationRequest(int argc, char* argv[]);
 
 // Refuses the arguments Qt left (the program's name first) with one line on
 // standard error, and returns the exit status; nothing when none is left.
-std::optional<int> RefuseLeftoverArguments(const QStringList &arguments);
+std::optional<int> RefuseLeftoverArguments(const QStringList& arguments);

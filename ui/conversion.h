@@ -3,4 +3,4 @@
 
 #include <QString>
 
-QString ConvertText(const QString &text);
+QString ConvertText(const QString& text);

@@ -18,14 +18,11 @@ constexpr std::string_view kNoDisplay =
 // The forms of Qt's option that chooses the platform.
 constexpr std::string_view kPlatformOptions[] = {"-platform", "--platform"};
 
-bool PlatformChosen(int argc, char *argv[])
-{
-  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-    return true;
+bool PlatformChosen(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return true;
   for (int i = 1; i < argc; ++i)
     for (std::string_view option : kPlatformOptions)
-      if (argv[i] == option)
-        return true;
+      if (argv[i] == option) return true;
   return false;
 }
 
@@ -34,8 +31,7 @@ bool PlatformChosen(int argc, char *argv[])
 QList<QPair<QtMsgType, QString>> heldMessages;
 QtMessageHandler previousHandler = nullptr;
 
-void HoldMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
+void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtFatalMsg) {
     std::fwrite(kNoDisplay.data(), 1, kNoDisplay.size(), stderr);
     std::fflush(stderr);
@@ -44,24 +40,21 @@ void HoldMessage(QtMsgType type, const QMessageLogContext &, const QString &mess
   heldMessages.append({type, message});
 }
 
-void ShowHeldMessages()
-{
+void ShowHeldMessages() {
   qInstallMessageHandler(previousHandler);
-  for (const auto &[type, message] : std::as_const(heldMessages))
+  for (const auto& [type, message] : std::as_const(heldMessages))
     previousHandler(type, QMessageLogContext(), message);
   heldMessages.clear();
 }
 
 }  // namespace
 
-void PreferX11(int argc, char *argv[])
-{
+void PreferX11(int argc, char* argv[]) {
   if (!PlatformChosen(argc, argv) && !qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-std::unique_ptr<QApplication> StartApplication(int &argc, char *argv[])
-{
+std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]) {
   previousHandler = qInstallMessageHandler(HoldMessage);
   auto app = std::make_unique<QApplication>(argc, argv);
   ShowHeldMessages();

@@ -13,9 +13,9 @@ constexpr int kExitNoDisplay = 1;
 // QT_QPA_PLATFORM nor -platform) and an X display exists: the windows open at
 // their given places there, also under XWayland, while Wayland would ignore
 // the places. A platform the user chose is left as it is.
-void PreferX11(int argc, char *argv[]);
+void PreferX11(int argc, char* argv[]);
 
 // The application, with its platform started. When the platform cannot be
 // started, prints one line in Japanese and ends the program with
 // kExitNoDisplay; Qt's own messages about it are not shown.
-std::unique_ptr<QApplication> StartApplication(int &argc, char *argv[]);
+std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]);

@@ -19,8 +19,7 @@ constexpr QStringView kUtf8Question =
 // What a saved file ends with after the output box's text.
 constexpr QStringView kFinalLineEnd = u"\r\n";
 
-void RequireCodePage932()
-{
+void RequireCodePage932() {
   if (!HasCodePage932())
     qFatal(
         "ヤミカゼ: this Qt has no converter for code page 932 (windows-31j); "
@@ -29,44 +28,35 @@ void RequireCodePage932()
 
 }  // namespace
 
-FileCommands::FileCommands(QWidget *window)
+FileCommands::FileCommands(QWidget* window)
     : QObject(window),
       dialogPrompts_(std::make_unique<DialogPrompts>(window)),
-      prompts_(dialogPrompts_.get())
-{
+      prompts_(dialogPrompts_.get()) {
   setObjectName(QStringLiteral("fileCommands"));
   RequireCodePage932();
 }
 
 FileCommands::~FileCommands() = default;
 
-void FileCommands::usePrompts(Prompts *prompts) { prompts_ = prompts; }
+void FileCommands::usePrompts(Prompts* prompts) { prompts_ = prompts; }
 
-std::optional<QString> FileCommands::open()
-{
+std::optional<QString> FileCommands::open() {
   const auto path = prompts_->chooseFileToOpen();
-  if (!path)
-    return std::nullopt;
+  if (!path) return std::nullopt;
   auto text = ReadTextFile(*path);
-  if (!text)
-    prompts_->tell(kReadError.toString());
+  if (!text) prompts_->tell(kReadError.toString());
   return text;
 }
 
-void FileCommands::saveAs(const QString &text)
-{
+void FileCommands::saveAs(const QString& text) {
   const auto path = prompts_->chooseFileToSave();
-  if (!path)
-    return;
-  if (IsExistingFile(*path) && !prompts_->ask(kOverwriteQuestion.toString()))
-    return;
+  if (!path) return;
+  if (IsExistingFile(*path) && !prompts_->ask(kOverwriteQuestion.toString())) return;
   const QString fileText = text + kFinalLineEnd.toString();
   auto bytes = EncodeCodePage932(fileText);
   if (!bytes) {
-    if (!prompts_->ask(kUtf8Question.toString()))
-      return;
+    if (!prompts_->ask(kUtf8Question.toString())) return;
     bytes = EncodeUtf8(fileText);
   }
-  if (!WriteWholeFile(*path, *bytes))
-    prompts_->tell(kWriteError.toString());
+  if (!WriteWholeFile(*path, *bytes)) prompts_->tell(kWriteError.toString());
 }

@@ -19,21 +19,21 @@ class FileCommands final : public QObject {
  public:
   // Owned by the window, whose dialogs and message boxes it uses. Stops the
   // program with a clear message if this Qt cannot convert code page 932.
-  explicit FileCommands(QWidget *window);
+  explicit FileCommands(QWidget* window);
   ~FileCommands() override;
 
   // Asks through these prompts from now on instead of the window's own
   // dialogs (tests answer them in advance). Not owned.
-  void usePrompts(Prompts *prompts);
+  void usePrompts(Prompts* prompts);
 
   // The chosen file's text as the input box holds it, or nothing when the
   // dialog was cancelled or the file could not be read.
   std::optional<QString> open();
 
   // Saves the output box's text (with CR LF line breaks) to the chosen file.
-  void saveAs(const QString &text);
+  void saveAs(const QString& text);
 
  private:
   std::unique_ptr<Prompts> dialogPrompts_;
-  Prompts *prompts_;
+  Prompts* prompts_;
 };

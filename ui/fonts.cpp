@@ -6,8 +6,7 @@ namespace {
 
 // Real family names only: Qt ignores a generic name such as "monospace" in a
 // list of families, so the list must end with a font that is installed.
-QFont JapaneseFont(const QStringList &families, qreal points, bool bold)
-{
+QFont JapaneseFont(const QStringList& families, qreal points, bool bold) {
   QFont font(families);
   font.setPointSizeF(points);
   font.setBold(bold);
@@ -19,16 +18,14 @@ QFont JapaneseFont(const QStringList &families, qreal points, bool bold)
 
 }  // namespace
 
-QFont GothicFont(qreal points, bool bold)
-{
-  return JapaneseFont({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                       QStringLiteral("IPAGothic")},
-                      points, bold);
+QFont GothicFont(qreal points, bool bold) {
+  return JapaneseFont(
+      {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")},
+      points, bold);
 }
 
-QFont MinchoFont(qreal points, bool bold)
-{
-  return JapaneseFont({QStringLiteral("ＭＳ 明朝"), QStringLiteral("MS Mincho"),
-                       QStringLiteral("IPAMincho")},
-                      points, bold);
+QFont MinchoFont(qreal points, bool bold) {
+  return JapaneseFont(
+      {QStringLiteral("ＭＳ 明朝"), QStringLiteral("MS Mincho"), QStringLiteral("IPAMincho")},
+      points, bold);
 }

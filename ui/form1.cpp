@@ -53,22 +53,19 @@ const QString kOutputtxtDescription =
     QStringLiteral("変換した文字列です。ここで書き直してから保存できます。");
 const QString kLabel2Name = QStringLiteral("変換結果は下の欄に出ます");
 
-void Place(QWidget *control, const ControlPlace &place)
-{
+void Place(QWidget* control, const ControlPlace& place) {
   control->setFont(GothicFont(place.points, place.bold));
   control->setGeometry(TwipsToPixels(QRect(place.left, place.top, place.width, place.height)));
 }
 
 // A label that takes the size of its caption, on one line, in its font.
-void PlaceSizedToCaption(QLabel *label, const ControlPlace &place)
-{
+void PlaceSizedToCaption(QLabel* label, const ControlPlace& place) {
   Place(label, place);
   label->adjustSize();
 }
 
-QLabel *NewLabel(const QString &name, const QString &caption, QWidget *parent)
-{
-  auto *label = new QLabel(caption, parent);
+QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
+  auto* label = new QLabel(caption, parent);
   label->setObjectName(name);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setTextFormat(Qt::PlainText);
@@ -76,26 +73,23 @@ QLabel *NewLabel(const QString &name, const QString &caption, QWidget *parent)
 }
 
 // autoDefault: outside a dialog a button takes Enter only with it set.
-QPushButton *NewButton(const QString &name, const QString &caption, QWidget *parent)
-{
-  auto *button = new QPushButton(caption, parent);
+QPushButton* NewButton(const QString& name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   button->setAutoDefault(true);
   return button;
 }
 
-QAction *NewAction(const QString &name, const QString &caption, QObject *parent,
-                   const QKeySequence &shortcut = {})
-{
-  auto *action = new QAction(caption, parent);
+QAction* NewAction(const QString& name, const QString& caption, QObject* parent,
+                   const QKeySequence& shortcut = {}) {
+  auto* action = new QAction(caption, parent);
   action->setObjectName(name);
   action->setShortcut(shortcut);
   return action;
 }
 
-QMenu *NewMenu(const QString &name, const QString &caption, QMenuBar *bar)
-{
-  QMenu *menu = bar->addMenu(caption);
+QMenu* NewMenu(const QString& name, const QString& caption, QMenuBar* bar) {
+  QMenu* menu = bar->addMenu(caption);
   menu->setObjectName(name);
   menu->menuAction()->setObjectName(name);
   return menu;
@@ -103,8 +97,7 @@ QMenu *NewMenu(const QString &name, const QString &caption, QMenuBar *bar)
 
 }  // namespace
 
-Form1::Form1(QWidget *parent) : QMainWindow(parent)
-{
+Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kCaption);
   setWindowIcon(ProgramIcon());
@@ -122,17 +115,16 @@ Form1::~Form1() = default;
 
 // The controls sit at fixed places on a plain client area: nothing lays them
 // out, so resizing the window moves none of them.
-void Form1::createControls()
-{
-  auto *client = new QWidget(this);
+void Form1::createControls() {
+  auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("client"));
   setCentralWidget(client);
 
   Label1_ = NewLabel(QStringLiteral("Label1"), QStringLiteral("文字列を入力して下さい"), client);
   PlaceSizedToCaption(Label1_, kLabel1Place);
-  Label3_ = NewLabel(QStringLiteral("Label3"),
-                     QStringLiteral("※ファイルからの読み込みの場合、多少時間がかかる場合があります。"),
-                     client);
+  Label3_ = NewLabel(
+      QStringLiteral("Label3"),
+      QStringLiteral("※ファイルからの読み込みの場合、多少時間がかかる場合があります。"), client);
   PlaceSizedToCaption(Label3_, kLabel3Place);
   textinput_ = std::make_unique<TextBox>(QStringLiteral("textinput"), client);
   Place(textinput_->widget(), kTextinputPlace);
@@ -150,16 +142,14 @@ void Form1::createControls()
 
 // Label1 has no "&" in its caption, so as a buddy it adds no access key; it
 // only ties the prompt to the box it stands above.
-void Form1::nameControls()
-{
+void Form1::nameControls() {
   Label1_->setBuddy(textinput_->widget());
   outputtxt_->widget()->setAccessibleName(kOutputtxtName);
   outputtxt_->widget()->setAccessibleDescription(kOutputtxtDescription);
   Label2_->setAccessibleName(kLabel2Name);
 }
 
-void Form1::createActions()
-{
+void Form1::createActions() {
   open_ = NewAction(QStringLiteral("open"), QStringLiteral("開く(&O)"), this);
   hozon_ = NewAction(QStringLiteral("hozon"), QStringLiteral("名前をつけて保存(&A)"), this);
   end_ = NewAction(QStringLiteral("end"), QStringLiteral("終了(&X)"), this);
@@ -177,22 +167,20 @@ void Form1::createActions()
   version_ = NewAction(QStringLiteral("version"), QStringLiteral("バージョン情報"), this);
 }
 
-void Form1::createMenus()
-{
-  QMenu *file = NewMenu(QStringLiteral("file"), QStringLiteral("ファイル(&F)"), menuBar());
+void Form1::createMenus() {
+  QMenu* file = NewMenu(QStringLiteral("file"), QStringLiteral("ファイル(&F)"), menuBar());
   file->addActions({open_, hozon_, end_});
 
-  QMenu *henshu = NewMenu(QStringLiteral("henshu"), QStringLiteral("編集(&E)"), menuBar());
+  QMenu* henshu = NewMenu(QStringLiteral("henshu"), QStringLiteral("編集(&E)"), menuBar());
   henshu->addActions({kiritori_, kopii_, haritsuke_, sakujo_});
   henshu->addSeparator()->setObjectName(QStringLiteral("kugirisen"));
   henshu->addAction(subete_);
 
-  QMenu *help = NewMenu(QStringLiteral("help"), QStringLiteral("ヘルプ(&H)"), menuBar());
+  QMenu* help = NewMenu(QStringLiteral("help"), QStringLiteral("ヘルプ(&H)"), menuBar());
   help->addActions({tukaikata_, version_});
 }
 
-void Form1::wireCommands()
-{
+void Form1::wireCommands() {
   connect(Command1_, &QPushButton::clicked, this, &Form1::convert);
   connect(Command2_, &QPushButton::clicked, this, &Form1::clear);
   connect(Command3_, &QPushButton::clicked, this, &Form1::saveAs);
@@ -215,8 +203,7 @@ void Form1::wireCommands()
   keys_->watch(outputtxt_->widget());
 }
 
-void Form1::setTabOrder()
-{
+void Form1::setTabOrder() {
   QWidget::setTabOrder(textinput_->widget(), Command1_);
   QWidget::setTabOrder(Command1_, Command2_);
   QWidget::setTabOrder(Command2_, Command3_);
@@ -224,8 +211,7 @@ void Form1::setTabOrder()
 }
 
 // The given place is that of the client area, below the menu bar.
-void Form1::placeWindow()
-{
+void Form1::placeWindow() {
   const QSize client = TwipsToPixels(kClientSize);
   const QPoint place(TwipsToPixels(kClientPlace.x()), TwipsToPixels(kClientPlace.y()));
   const int menuHeight = menuBar()->sizeHint().height();
@@ -236,32 +222,27 @@ void Form1::convert() { outputtxt_->setText(ConvertText(textinput_->text())); }
 
 void Form1::clear() { textinput_->setText(QString()); }
 
-void Form1::open()
-{
-  if (const std::optional<QString> text = fileCommands_->open())
-    textinput_->setText(*text);
+void Form1::open() {
+  if (const std::optional<QString> text = fileCommands_->open()) textinput_->setText(*text);
 }
 
 void Form1::saveAs() { fileCommands_->saveAs(outputtxt_->text()); }
 
 // Every window of the program closes, the help windows too, and the program ends.
-void Form1::end()
-{
+void Form1::end() {
   QApplication::closeAllWindows();
   QCoreApplication::quit();
 }
 
-void Form1::cut()
-{
+void Form1::cut() {
   copy();
   textinput_->setSelText(QString());
 }
 
 // Line breaks go on the clipboard as the platform's plain text holds them:
 // LF here, and Qt writes CR LF itself where the system wants it.
-void Form1::copy()
-{
-  QClipboard *clipboard = QGuiApplication::clipboard();
+void Form1::copy() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(textinput_->selText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
@@ -270,8 +251,7 @@ void Form1::paste() { textinput_->setSelText(QGuiApplication::clipboard()->text(
 
 void Form1::deleteSelection() { textinput_->setSelText(QString()); }
 
-void Form1::selectAll()
-{
+void Form1::selectAll() {
   textinput_->setSelStart(0);
   textinput_->setSelLength(static_cast<int>(textinput_->text().size()));
 }

@@ -22,12 +22,12 @@ class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit Form1(QWidget *parent = nullptr);
+  explicit Form1(QWidget* parent = nullptr);
   ~Form1() override;
 
   // The two boxes as the program sees them (CR LF text, code-unit selection).
-  TextBox &textinput() const { return *textinput_; }
-  TextBox &outputtxt() const { return *outputtxt_; }
+  TextBox& textinput() const { return *textinput_; }
+  TextBox& outputtxt() const { return *outputtxt_; }
 
  public slots:
   void convert();
@@ -52,27 +52,27 @@ class Form1 : public QMainWindow {
   void setTabOrder();
   void placeWindow();
 
-  QLabel *Label1_ = nullptr;
-  QLabel *Label2_ = nullptr;
-  QLabel *Label3_ = nullptr;
+  QLabel* Label1_ = nullptr;
+  QLabel* Label2_ = nullptr;
+  QLabel* Label3_ = nullptr;
   std::unique_ptr<TextBox> textinput_;
   std::unique_ptr<TextBox> outputtxt_;
-  QPushButton *Command1_ = nullptr;
-  QPushButton *Command2_ = nullptr;
-  QPushButton *Command3_ = nullptr;
-  TextBoxKeys *keys_ = nullptr;
-  FileCommands *fileCommands_ = new FileCommands(this);  // open and save as, with their dialogs
+  QPushButton* Command1_ = nullptr;
+  QPushButton* Command2_ = nullptr;
+  QPushButton* Command3_ = nullptr;
+  TextBoxKeys* keys_ = nullptr;
+  FileCommands* fileCommands_ = new FileCommands(this);  // open and save as, with their dialogs
 
-  QAction *open_ = nullptr;
-  QAction *hozon_ = nullptr;
-  QAction *end_ = nullptr;
-  QAction *kiritori_ = nullptr;
-  QAction *kopii_ = nullptr;
-  QAction *haritsuke_ = nullptr;
-  QAction *sakujo_ = nullptr;
-  QAction *subete_ = nullptr;
-  QAction *tukaikata_ = nullptr;
-  QAction *version_ = nullptr;
+  QAction* open_ = nullptr;
+  QAction* hozon_ = nullptr;
+  QAction* end_ = nullptr;
+  QAction* kiritori_ = nullptr;
+  QAction* kopii_ = nullptr;
+  QAction* haritsuke_ = nullptr;
+  QAction* sakujo_ = nullptr;
+  QAction* subete_ = nullptr;
+  QAction* tukaikata_ = nullptr;
+  QAction* version_ = nullptr;
 
   // The usage and version windows while they are open; they have no owner.
   QPointer<Form3> form3_;

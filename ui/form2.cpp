@@ -28,9 +28,8 @@ constexpr QRect kLabel4Place{120, 960, 4335, 375};
 constexpr qreal kLabel1Points = 17.25;
 constexpr qreal kLabel2Points = 9.75;
 
-QLabel *NewLabel(const QString &name, const QString &caption, const QRect &place, QWidget *parent)
-{
-  auto *label = new QLabel(caption, parent);
+QLabel* NewLabel(const QString& name, const QString& caption, const QRect& place, QWidget* parent) {
+  auto* label = new QLabel(caption, parent);
   label->setObjectName(name);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setTextFormat(Qt::PlainText);
@@ -40,8 +39,7 @@ QLabel *NewLabel(const QString &name, const QString &caption, const QRect &place
 
 }  // namespace
 
-Form2::Form2()
-{
+Form2::Form2() {
   PresentAsWindowToScreenReaders<Form2>();
   setObjectName(QStringLiteral("Form2"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -52,8 +50,7 @@ Form2::Form2()
   placeWindow();
 }
 
-void Form2::createControls()
-{
+void Form2::createControls() {
   Label1_ = NewLabel(QStringLiteral("Label1"), kName, kLabel1Place, this);
   Label1_->setFont(MinchoFont(kLabel1Points, true));
   Label1_->adjustSize();

@@ -16,7 +16,7 @@ class Form2 : public QWidget {
   void createControls();
   void placeWindow();
 
-  QLabel *Label1_ = nullptr;
-  QLabel *Label2_ = nullptr;
-  QLabel *Label4_ = nullptr;
+  QLabel* Label1_ = nullptr;
+  QLabel* Label2_ = nullptr;
+  QLabel* Label4_ = nullptr;
 };

@@ -38,8 +38,7 @@ constexpr qreal kText1Points = 12;
 
 }  // namespace
 
-Form3::Form3()
-{
+Form3::Form3() {
   PresentAsWindowToScreenReaders<Form3>();
   setObjectName(QStringLiteral("Form3"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -53,10 +52,9 @@ Form3::~Form3() = default;
 
 // Read-only, yet the caret moves and the keyboard selects and copies: a
 // read-only QPlainTextEdit alone would select with the mouse only.
-void Form3::createControls()
-{
+void Form3::createControls() {
   Text1_ = std::make_unique<TextBox>(QStringLiteral("Text1"), this);
-  QPlainTextEdit *box = Text1_->widget();
+  QPlainTextEdit* box = Text1_->widget();
   box->setFont(GothicFont(kText1Points));
   box->setGeometry(TwipsToPixels(kText1Place));
   box->setAccessibleName(kCaption);  // a screen reader names the box after its window

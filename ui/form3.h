@@ -15,7 +15,7 @@ class Form3 : public QWidget {
   Form3();
   ~Form3() override;
 
-  TextBox &Text1() const { return *Text1_; }
+  TextBox& Text1() const { return *Text1_; }
 
  private:
   void createControls();

@@ -7,4 +7,4 @@ class QCoreApplication;
 
 // Loads Qt's Japanese translation into the application; returns false, and
 // leaves Qt's English, where the translation is not installed.
-bool InstallJapaneseTranslation(QCoreApplication &app);
+bool InstallJapaneseTranslation(QCoreApplication& app);

@@ -6,10 +6,8 @@
 #include "japanese_translation.h"
 #include "program_icon.h"
 
-int main(int argc, char *argv[])
-{
-  if (const std::optional<int> status = AnswerInformationRequest(argc, argv))
-    return *status;
+int main(int argc, char* argv[]) {
+  if (const std::optional<int> status = AnswerInformationRequest(argc, argv)) return *status;
   PreferX11(argc, argv);
   const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
   if (const std::optional<int> status = RefuseLeftoverArguments(QApplication::arguments()))

@@ -15,10 +15,10 @@ class NameBoxWithoutCompleter final : public QObject {
  public:
   // Watches the dialog; owned by it. A native dialog has no name box of Qt's
   // and is left as it is.
-  explicit NameBoxWithoutCompleter(QFileDialog *dialog);
+  explicit NameBoxWithoutCompleter(QFileDialog* dialog);
 
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QFileDialog *dialog_;
+  QFileDialog* dialog_;
 };

@@ -6,8 +6,7 @@
 // static library, so nothing would pull it into the program unless named here.
 static void InitIconResource() { Q_INIT_RESOURCE(icons); }
 
-QIcon ProgramIcon()
-{
+QIcon ProgramIcon() {
   InitIconResource();
   return QIcon(QStringLiteral(":/icons/yamikaze.xpm"));
 }

@@ -24,10 +24,9 @@ constexpr QStringView kAllFilesFilter = u"すべてのファイル(*.*)";
 constexpr QStringView kInitialSaveName = u".txt";
 constexpr QStringView kTextSuffix = u".txt";
 
-QFileDialog *MakeFileDialog(QWidget *window, const QString &objectName, QStringView title,
-                            QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode)
-{
-  auto *dialog = new QFileDialog(window, title.toString());
+QFileDialog* MakeFileDialog(QWidget* window, const QString& objectName, QStringView title,
+                            QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode) {
+  auto* dialog = new QFileDialog(window, title.toString());
   dialog->setObjectName(objectName);
   dialog->setAcceptMode(acceptMode);
   dialog->setFileMode(fileMode);
@@ -39,70 +38,57 @@ QFileDialog *MakeFileDialog(QWidget *window, const QString &objectName, QStringV
 }
 
 // Shows the dialog with the first filter in force and returns the chosen file.
-std::optional<QString> RunFileDialog(QFileDialog &dialog)
-{
+std::optional<QString> RunFileDialog(QFileDialog& dialog) {
   dialog.selectNameFilter(kTextFilesFilter.toString());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-    return std::nullopt;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst();
 }
 
-QString WithTextSuffixIfNone(const QString &path)
-{
-  if (!QFileInfo(path).suffix().isEmpty())
-    return path;
+QString WithTextSuffixIfNone(const QString& path) {
+  if (!QFileInfo(path).suffix().isEmpty()) return path;
   return path + kTextSuffix.toString();
 }
 
 }  // namespace
 
-DialogPrompts::DialogPrompts(QWidget *window) : window_(window) {}
+DialogPrompts::DialogPrompts(QWidget* window) : window_(window) {}
 
-std::optional<QString> DialogPrompts::chooseFileToOpen()
-{
-  QFileDialog &dialog = openDialog();
+std::optional<QString> DialogPrompts::chooseFileToOpen() {
+  QFileDialog& dialog = openDialog();
   const auto path = RunFileDialog(dialog);
-  if (path)
-    dialog.selectFile(*path);
+  if (path) dialog.selectFile(*path);
   return path;
 }
 
-std::optional<QString> DialogPrompts::chooseFileToSave()
-{
-  QFileDialog &dialog = saveDialog();
+std::optional<QString> DialogPrompts::chooseFileToSave() {
+  QFileDialog& dialog = saveDialog();
   auto path = RunFileDialog(dialog);
-  if (!path)
-    return std::nullopt;
-  if (dialog.selectedNameFilter() == kTextFilesFilter)
-    path = WithTextSuffixIfNone(*path);
+  if (!path) return std::nullopt;
+  if (dialog.selectedNameFilter() == kTextFilesFilter) path = WithTextSuffixIfNone(*path);
   dialog.selectFile(*path);
   return path;
 }
 
-bool DialogPrompts::ask(const QString &question)
-{
+bool DialogPrompts::ask(const QString& question) {
   QMessageBox box(QMessageBox::NoIcon, kMessageTitle.toString(), question,
                   QMessageBox::Yes | QMessageBox::No, window_);
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
 }
 
-void DialogPrompts::tell(const QString &message)
-{
+void DialogPrompts::tell(const QString& message) {
   QMessageBox box(QMessageBox::NoIcon, kMessageTitle.toString(), message, QMessageBox::Ok, window_);
   box.exec();
 }
 
-QFileDialog &DialogPrompts::openDialog()
-{
+QFileDialog& DialogPrompts::openDialog() {
   if (!openDialog_)
     openDialog_ = MakeFileDialog(window_, QStringLiteral("CommonDialog1"), kOpenTitle,
                                  QFileDialog::AcceptOpen, QFileDialog::AnyFile);
   return *openDialog_;
 }
 
-QFileDialog &DialogPrompts::saveDialog()
-{
+QFileDialog& DialogPrompts::saveDialog() {
   if (!saveDialog_) {
     saveDialog_ = MakeFileDialog(window_, QStringLiteral("CommonDialog2"), kSaveTitle,
                                  QFileDialog::AcceptSave, QFileDialog::AnyFile);

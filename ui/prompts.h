@@ -18,27 +18,27 @@ class Prompts {
   // The file chosen in the save-as dialog, or nothing if it was cancelled.
   virtual std::optional<QString> chooseFileToSave() = 0;
   // Asks a question with Yes (the default) and No; true on Yes.
-  virtual bool ask(const QString &question) = 0;
+  virtual bool ask(const QString& question) = 0;
   // Shows a message with OK alone.
-  virtual void tell(const QString &message) = 0;
+  virtual void tell(const QString& message) = 0;
 };
 
 // The program's own: Qt's file dialogs and message boxes, owned by the window.
 // Each dialog remembers the name last chosen in it while the program runs.
 class DialogPrompts final : public Prompts {
  public:
-  explicit DialogPrompts(QWidget *window);
+  explicit DialogPrompts(QWidget* window);
 
   std::optional<QString> chooseFileToOpen() override;
   std::optional<QString> chooseFileToSave() override;
-  bool ask(const QString &question) override;
-  void tell(const QString &message) override;
+  bool ask(const QString& question) override;
+  void tell(const QString& message) override;
 
  private:
-  QFileDialog &openDialog();
-  QFileDialog &saveDialog();
+  QFileDialog& openDialog();
+  QFileDialog& saveDialog();
 
-  QWidget *window_;
-  QFileDialog *openDialog_ = nullptr;  // CommonDialog1, made when first used
-  QFileDialog *saveDialog_ = nullptr;  // CommonDialog2, made when first used
+  QWidget* window_;
+  QFileDialog* openDialog_ = nullptr;  // CommonDialog1, made when first used
+  QFileDialog* saveDialog_ = nullptr;  // CommonDialog2, made when first used
 };

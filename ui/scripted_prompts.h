@@ -23,8 +23,7 @@ class ScriptedPrompts final : public Prompts {
   std::optional<QString> chooseFileToOpen() override { return nextFileName(u"open dialog"); }
   std::optional<QString> chooseFileToSave() override { return nextFileName(u"save dialog"); }
 
-  bool ask(const QString &question) override
-  {
+  bool ask(const QString& question) override {
     shown << QStringLiteral("question: ") + question;
     if (answers.empty()) {
       shown << QStringLiteral("unanswered");
@@ -35,11 +34,10 @@ class ScriptedPrompts final : public Prompts {
     return answer;
   }
 
-  void tell(const QString &message) override { shown << QStringLiteral("message: ") + message; }
+  void tell(const QString& message) override { shown << QStringLiteral("message: ") + message; }
 
  private:
-  std::optional<QString> nextFileName(QStringView dialog)
-  {
+  std::optional<QString> nextFileName(QStringView dialog) {
     shown << dialog.toString();
     if (fileNames.empty()) {
       shown << QStringLiteral("unanswered");
@@ -48,8 +46,7 @@ class ScriptedPrompts final : public Prompts {
     const bool cancelled = !fileNames.front().has_value();
     const QString name = fileNames.front().value_or(QString());
     fileNames.pop_front();
-    if (cancelled)
-      return std::nullopt;
+    if (cancelled) return std::nullopt;
     return name;
   }
 };

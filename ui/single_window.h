@@ -7,10 +7,8 @@
 #include <QWidget>
 
 template <typename Window>
-void ShowSingleWindow(QPointer<Window> &window)
-{
-  if (!window)
-    window = new Window;
+void ShowSingleWindow(QPointer<Window>& window) {
+  if (!window) window = new Window;
   window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
   window->show();
   window->raise();

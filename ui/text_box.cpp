@@ -12,12 +12,13 @@ constexpr QChar kWidgetBreak = QChar::ParagraphSeparator;  // how Qt holds a lin
 constexpr int kProgramBreakLength = 2;                     // CR LF
 const QString kProgramBreak = QStringLiteral("\r\n");
 
-QString ToProgramText(QString widgetText) { return widgetText.replace(kWidgetBreak, kProgramBreak); }
+QString ToProgramText(QString widgetText) {
+  return widgetText.replace(kWidgetBreak, kProgramBreak);
+}
 
 // The inactive selection drawn like the active one, so that it stays visible
 // while another control has the focus.
-void KeepSelectionVisible(QPlainTextEdit *edit)
-{
+void KeepSelectionVisible(QPlainTextEdit* edit) {
   QPalette palette = edit->palette();
   for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
     palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
@@ -26,8 +27,7 @@ void KeepSelectionVisible(QPlainTextEdit *edit)
 
 }  // namespace
 
-TextBox::TextBox(const QString &objectName, QWidget *parent) : edit_(new QPlainTextEdit(parent))
-{
+TextBox::TextBox(const QString& objectName, QWidget* parent) : edit_(new QPlainTextEdit(parent)) {
   edit_->setObjectName(objectName);
   edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   edit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -40,27 +40,24 @@ TextBox::TextBox(const QString &objectName, QWidget *parent) : edit_(new QPlainT
 // toRawText, not toPlainText: the latter also turns no-break spaces into spaces.
 QString TextBox::text() const { return ToProgramText(edit_->document()->toRawText()); }
 
-void TextBox::setText(const QString &text) { edit_->setPlainText(text); }
+void TextBox::setText(const QString& text) { edit_->setPlainText(text); }
 
 int TextBox::selStart() const { return toProgramOffset(edit_->textCursor().selectionStart()); }
 
-int TextBox::selLength() const
-{
+int TextBox::selLength() const {
   const QTextCursor cursor = edit_->textCursor();
   return toProgramOffset(cursor.selectionEnd()) - toProgramOffset(cursor.selectionStart());
 }
 
 QString TextBox::selText() const { return ToProgramText(edit_->textCursor().selectedText()); }
 
-void TextBox::setSelStart(int start)
-{
+void TextBox::setSelStart(int start) {
   QTextCursor cursor = edit_->textCursor();
   cursor.setPosition(toWidgetPosition(start));
   edit_->setTextCursor(cursor);
 }
 
-void TextBox::setSelLength(int length)
-{
+void TextBox::setSelLength(int length) {
   QTextCursor cursor = edit_->textCursor();
   const int start = cursor.selectionStart();
   cursor.setPosition(start);
@@ -68,8 +65,7 @@ void TextBox::setSelLength(int length)
   edit_->setTextCursor(cursor);
 }
 
-void TextBox::setSelText(const QString &text)
-{
+void TextBox::setSelText(const QString& text) {
   QTextCursor cursor = edit_->textCursor();
   if (text.isEmpty())
     cursor.removeSelectedText();
@@ -79,8 +75,7 @@ void TextBox::setSelText(const QString &text)
 }
 
 // A widget position counts a line break as one; the program counts it as two.
-int TextBox::toProgramOffset(int position) const
-{
+int TextBox::toProgramOffset(int position) const {
   const QString raw = edit_->document()->toRawText();
   const int end = qMin(position, static_cast<int>(raw.size()));
   return position + static_cast<int>(QStringView(raw).first(end).count(kWidgetBreak));
@@ -88,15 +83,13 @@ int TextBox::toProgramOffset(int position) const
 
 // An offset that falls between the CR and the LF of a break, or beyond the
 // text, is taken back to the nearest position before it.
-int TextBox::toWidgetPosition(int offset) const
-{
+int TextBox::toWidgetPosition(int offset) const {
   const QString raw = edit_->document()->toRawText();
   int units = 0;
   int position = 0;
   for (; position < raw.size(); ++position) {
     const int width = raw.at(position) == kWidgetBreak ? kProgramBreakLength : 1;
-    if (units + width > offset)
-      break;
+    if (units + width > offset) break;
     units += width;
   }
   return position;

@@ -13,23 +13,23 @@ class TextBox {
  public:
   // Creates the box: multi-line, wrapping at its width, vertical scroll bar
   // always shown and no horizontal one, selection shown without the focus.
-  TextBox(const QString &objectName, QWidget *parent);
+  TextBox(const QString& objectName, QWidget* parent);
 
-  QPlainTextEdit *widget() const { return edit_; }
+  QPlainTextEdit* widget() const { return edit_; }
 
   QString text() const;               // the whole text, CR LF between lines
-  void setText(const QString &text);  // CR LF (a lone CR or LF breaks a line too)
+  void setText(const QString& text);  // CR LF (a lone CR or LF breaks a line too)
 
   int selStart() const;   // code units in front of the selection
   int selLength() const;  // code units selected
   QString selText() const;
-  void setSelStart(int start);    // leaves an empty selection there
-  void setSelLength(int length);  // selects from the selection start
-  void setSelText(const QString &text);  // replaces the selection; empty removes it
+  void setSelStart(int start);           // leaves an empty selection there
+  void setSelLength(int length);         // selects from the selection start
+  void setSelText(const QString& text);  // replaces the selection; empty removes it
 
  private:
   int toProgramOffset(int position) const;
   int toWidgetPosition(int offset) const;
 
-  QPlainTextEdit *edit_;
+  QPlainTextEdit* edit_;
 };

@@ -8,23 +8,24 @@
 
 namespace {
 
-bool IsEnter(const QKeyEvent &key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
+bool IsEnter(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
 
 }  // namespace
 
-TextBoxKeys::TextBoxKeys(QAbstractButton *defaultButton, QList<QKeySequence> windowShortcuts,
-                         QObject *parent)
-    : QObject(parent), defaultButton_(defaultButton), windowShortcuts_(std::move(windowShortcuts))
-{
-}
+TextBoxKeys::TextBoxKeys(QAbstractButton* defaultButton, QList<QKeySequence> windowShortcuts,
+                         QObject* parent)
+    : QObject(parent),
+      defaultButton_(defaultButton),
+      windowShortcuts_(std::move(windowShortcuts)) {}
 
-void TextBoxKeys::watch(QPlainTextEdit *box) { box->installEventFilter(this); }
+void TextBoxKeys::watch(QPlainTextEdit* box) { box->installEventFilter(this); }
 
-bool TextBoxKeys::eventFilter(QObject *watched, QEvent *event)
-{
+bool TextBoxKeys::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::InputMethod:
-      if (static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty())
+      if (static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty())
         composing_.remove(watched);
       else
         composing_.insert(watched);
@@ -33,33 +34,28 @@ bool TextBoxKeys::eventFilter(QObject *watched, QEvent *event)
       composing_.remove(watched);
       return false;
     case QEvent::ShortcutOverride:
-      if (composing_.contains(watched) || !isWindowShortcut(*static_cast<QKeyEvent *>(event)))
+      if (composing_.contains(watched) || !isWindowShortcut(*static_cast<QKeyEvent*>(event)))
         return false;
       event->ignore();  // not claimed: the shortcut goes to the window's action
       return true;
     case QEvent::KeyPress:
-      return handleKeyPress(static_cast<QPlainTextEdit *>(watched),
-                            *static_cast<QKeyEvent *>(event));
+      return handleKeyPress(static_cast<QPlainTextEdit*>(watched), *static_cast<QKeyEvent*>(event));
     default:
       return false;
   }
 }
 
-bool TextBoxKeys::isWindowShortcut(const QKeyEvent &key) const
-{
+bool TextBoxKeys::isWindowShortcut(const QKeyEvent& key) const {
   // The keypad's Del is the same key to the user.
   const QKeySequence pressed(key.keyCombination().toCombined() & ~Qt::KeypadModifier);
   return windowShortcuts_.contains(pressed);
 }
 
-bool TextBoxKeys::handleKeyPress(QPlainTextEdit *box, const QKeyEvent &key)
-{
-  if (!IsEnter(key))
-    return false;
+bool TextBoxKeys::handleKeyPress(QPlainTextEdit* box, const QKeyEvent& key) {
+  if (!IsEnter(key)) return false;
   // An Enter that reaches the box while composing belongs to the composition:
   // it neither converts nor breaks the line.
-  if (composing_.contains(box))
-    return true;
+  if (composing_.contains(box)) return true;
   if (key.modifiers() & Qt::ControlModifier)
     box->insertPlainText(QStringLiteral("\n"));
   else

@@ -20,19 +20,18 @@ class TextBoxKeys : public QObject {
   Q_OBJECT
 
  public:
-  TextBoxKeys(QAbstractButton *defaultButton, QList<QKeySequence> windowShortcuts,
-              QObject *parent);
+  TextBoxKeys(QAbstractButton* defaultButton, QList<QKeySequence> windowShortcuts, QObject* parent);
 
-  void watch(QPlainTextEdit *box);
+  void watch(QPlainTextEdit* box);
 
  protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool isWindowShortcut(const QKeyEvent &key) const;
-  bool handleKeyPress(QPlainTextEdit *box, const QKeyEvent &key);
+  bool isWindowShortcut(const QKeyEvent& key) const;
+  bool handleKeyPress(QPlainTextEdit* box, const QKeyEvent& key);
 
-  QAbstractButton *defaultButton_;
+  QAbstractButton* defaultButton_;
   QList<QKeySequence> windowShortcuts_;
-  QSet<QObject *> composing_;
+  QSet<QObject*> composing_;
 };

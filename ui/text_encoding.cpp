@@ -27,40 +27,33 @@ constexpr QChar kIcuSubstitute{0x1A};
 // as an invalid byte of its own.
 constexpr QByteArrayView kRunEnd{"\n", 1};
 
-bool IsRotatedControl(char16_t c)
-{
+bool IsRotatedControl(char16_t c) {
   return std::find(std::begin(kRotatedControls), std::end(kRotatedControls), c) !=
          std::end(kRotatedControls);
 }
 
-bool IsAscii(QByteArrayView bytes)
-{
+bool IsAscii(QByteArrayView bytes) {
   return std::all_of(bytes.begin(), bytes.end(),
                      [](char b) { return static_cast<unsigned char>(b) < 0x80; });
 }
 
 // Valid UTF-8 decoded, or nothing.
-std::optional<QString> DecodeStrictUtf8(QByteArrayView bytes)
-{
+std::optional<QString> DecodeStrictUtf8(QByteArrayView bytes) {
   // Stateless: an incomplete character at the end counts as an error too.
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder.decode(bytes);
-  if (decoder.hasError())
-    return std::nullopt;
+  if (decoder.hasError()) return std::nullopt;
   return text;
 }
 
-QString DecodeUtf8(QByteArrayView bytes)
-{
+QString DecodeUtf8(QByteArrayView bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   return decoder.decode(bytes);
 }
 
 // Decodes a run of bytes without rotated control codes and appends it.
-void AppendCodePage932Run(QStringDecoder &decoder, QByteArrayView run, QString &text)
-{
-  if (run.isEmpty())
-    return;
+void AppendCodePage932Run(QStringDecoder& decoder, QByteArrayView run, QString& text) {
+  if (run.isEmpty()) return;
   QString part = decoder.decode(run);
   part += decoder.decode(kRunEnd);
   part.chop(1);
@@ -68,8 +61,7 @@ void AppendCodePage932Run(QStringDecoder &decoder, QByteArrayView run, QString &
   text += part;
 }
 
-QString DecodeCodePage932(QByteArrayView bytes)
-{
+QString DecodeCodePage932(QByteArrayView bytes) {
   // Constructed here and never moved: a moved Qt 6.4 ICU converter stops
   // reporting errors and dangles (CVE-2024-33861).
   QStringDecoder decoder(kCodePage932);
@@ -82,8 +74,7 @@ QString DecodeCodePage932(QByteArrayView bytes)
     });
     const qsizetype end = control - bytes.begin();
     AppendCodePage932Run(decoder, bytes.sliced(start, end - start), text);
-    if (end == bytes.size())
-      return text;
+    if (end == bytes.size()) return text;
     text += QChar(static_cast<unsigned char>(bytes[end]));
     start = end + 1;
   }
@@ -91,29 +82,23 @@ QString DecodeCodePage932(QByteArrayView bytes)
 
 }  // namespace
 
-bool HasCodePage932()
-{
+bool HasCodePage932() {
   const QStringDecoder decoder(kCodePage932);
   const QStringEncoder encoder(kCodePage932);
   return decoder.isValid() && encoder.isValid();
 }
 
-QString DecodeFileBytes(QByteArrayView bytes)
-{
-  if (bytes.startsWith(kUtf8Bom))
-    return DecodeUtf8(bytes);  // Qt drops the byte-order mark
+QString DecodeFileBytes(QByteArrayView bytes) {
+  if (bytes.startsWith(kUtf8Bom)) return DecodeUtf8(bytes);  // Qt drops the byte-order mark
   if (!IsAscii(bytes)) {
-    if (auto text = DecodeStrictUtf8(bytes))
-      return *std::move(text);
+    if (auto text = DecodeStrictUtf8(bytes)) return *std::move(text);
   }
   return DecodeCodePage932(bytes);
 }
 
-std::optional<QByteArray> EncodeCodePage932(QStringView text)
-{
+std::optional<QByteArray> EncodeCodePage932(QStringView text) {
   // ICU writes nothing for a lone surrogate at the end of a run, and says nothing.
-  if (!text.isValidUtf16())
-    return std::nullopt;
+  if (!text.isValidUtf16()) return std::nullopt;
   // Constructed here and never moved (CVE-2024-33861).
   QStringEncoder encoder(kCodePage932);
   QByteArray bytes;
@@ -123,21 +108,17 @@ std::optional<QByteArray> EncodeCodePage932(QStringView text)
     const auto control = std::find_if(text.begin() + start, text.end(),
                                       [](QChar c) { return IsRotatedControl(c.unicode()); });
     const qsizetype end = control - text.begin();
-    if (end > start)
-      bytes += encoder.encode(text.sliced(start, end - start));
-    if (end == text.size())
-      break;
+    if (end > start) bytes += encoder.encode(text.sliced(start, end - start));
+    if (end == text.size()) break;
     bytes += static_cast<char>(text[end].unicode());
     start = end + 1;
   }
   // ICU puts FC FC for a character it cannot encode and sets the error.
-  if (encoder.hasError())
-    return std::nullopt;
+  if (encoder.hasError()) return std::nullopt;
   return bytes;
 }
 
-QByteArray EncodeUtf8(QStringView text)
-{
+QByteArray EncodeUtf8(QStringView text) {
   QStringEncoder encoder(QStringEncoder::Utf8);
   return encoder.encode(text);
 }

@@ -14,29 +14,23 @@ bool IsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
-std::optional<QString> ReadTextFile(const QString &path)
-{
+std::optional<QString> ReadTextFile(const QString& path) {
   // Only regular files: a named pipe or a device could block or never end.
-  if (!QFileInfo(path).isFile())
-    return std::nullopt;
+  if (!QFileInfo(path).isFile()) return std::nullopt;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return std::nullopt;
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    return std::nullopt;
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
   return BoxTextFromFileText(DecodeFileBytes(bytes));
 }
 
-QString BoxTextFromFileText(QStringView text)
-{
+QString BoxTextFromFileText(QStringView text) {
   QString boxText;
   boxText.reserve(text.size() + text.size() / 8 + kLineEnd.size());
   qsizetype lineStart = 0;
   while (lineStart < text.size()) {
     qsizetype lineEnd = lineStart;
-    while (lineEnd < text.size() && !IsLineEnd(text[lineEnd]))
-      ++lineEnd;
+    while (lineEnd < text.size() && !IsLineEnd(text[lineEnd])) ++lineEnd;
     boxText += text.sliced(lineStart, lineEnd - lineStart);
     boxText += kLineEnd;
     if (lineEnd < text.size() && text[lineEnd] == u'\r' && lineEnd + 1 < text.size() &&
@@ -47,21 +41,17 @@ QString BoxTextFromFileText(QStringView text)
   return boxText;
 }
 
-bool IsExistingFile(const QString &path)
-{
+bool IsExistingFile(const QString& path) {
   const QFileInfo info(path);
   return info.exists() && !info.isDir();
 }
 
-bool WriteWholeFile(const QString &path, QByteArrayView bytes)
-{
+bool WriteWholeFile(const QString& path, QByteArrayView bytes) {
   // QSaveFile would replace a named pipe or a device node by a regular file.
   const QFileInfo target(path);
-  if (target.exists() && !target.isFile())
-    return false;
+  if (target.exists() && !target.isFile()) return false;
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
+  if (!file.open(QIODevice::WriteOnly)) return false;
   // commit() can report success for a file cut short by a short write or a
   // failed flush (QTBUG-75077), so both are checked here.
   if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {

@@ -11,7 +11,7 @@
 
 // The whole file as a text box holds it: every line followed by CR LF.
 // Nothing if the file cannot be read or is no regular file.
-std::optional<QString> ReadTextFile(const QString &path);
+std::optional<QString> ReadTextFile(const QString& path);
 
 // A file's text as a text box holds it. A line ends at CR LF, at a CR alone,
 // at an LF alone, or at the end of the text; an empty text stays empty.
@@ -19,9 +19,9 @@ QString BoxTextFromFileText(QStringView text);
 
 // Whether the name is that of an existing file, the name taken exactly
 // (no wildcards) and hidden files included; a directory is not a file.
-bool IsExistingFile(const QString &path);
+bool IsExistingFile(const QString& path);
 
 // Replaces the file's content with the bytes, through a temporary file, so
 // that on any failure the old file stays exactly as it was. Writes through a
 // symbolic link to its target; fails for a directory, a named pipe or a device.
-bool WriteWholeFile(const QString &path, QByteArrayView bytes);
+bool WriteWholeFile(const QString& path, QByteArrayView bytes);

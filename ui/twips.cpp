@@ -8,9 +8,8 @@ namespace {
 constexpr qreal kTwipsPerInch = 1440;
 constexpr qreal kFallbackDpi = 96;  // before a screen exists
 
-qreal LogicalDpi()
-{
-  const QScreen *screen = QGuiApplication::primaryScreen();
+qreal LogicalDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->logicalDotsPerInchY() : kFallbackDpi;
 }
 
@@ -20,13 +19,11 @@ int TwipsToPixels(int twips, qreal dpi) { return qRound(twips * dpi / kTwipsPerI
 
 int TwipsToPixels(int twips) { return TwipsToPixels(twips, LogicalDpi()); }
 
-QSize TwipsToPixels(QSize twips)
-{
+QSize TwipsToPixels(QSize twips) {
   return {TwipsToPixels(twips.width()), TwipsToPixels(twips.height())};
 }
 
-QRect TwipsToPixels(QRect twips)
-{
+QRect TwipsToPixels(QRect twips) {
   return {TwipsToPixels(twips.left()), TwipsToPixels(twips.top()), TwipsToPixels(twips.width()),
           TwipsToPixels(twips.height())};
 }

@@ -20,11 +20,13 @@ using emscripten::val;
 // Convert(units: Uint16Array) -> Uint16Array.
 val ConvertUnits(const val& units) {
   std::u16string text(units["length"].as<std::size_t>(), u'\0');
-  val(typed_memory_view(text.size(), reinterpret_cast<std::uint16_t*>(text.data()))).call<void>("set", units);
+  val(typed_memory_view(text.size(), reinterpret_cast<std::uint16_t*>(text.data())))
+      .call<void>("set", units);
   const std::u16string converted = yamikaze::Convert(text);
   // A copy: the view into wasm memory dies with `converted`.
   return val::global("Uint16Array")
-      .new_(typed_memory_view(converted.size(), reinterpret_cast<const std::uint16_t*>(converted.data())));
+      .new_(typed_memory_view(converted.size(),
+                              reinterpret_cast<const std::uint16_t*>(converted.data())));
 }
 
 }  // namespace

@@ -14,21 +14,20 @@
 
 #include "conversion.h"
 #include "form1.h"
-#include "wall_time.h"
 #include "text_box.h"
+#include "wall_time.h"
 
 namespace {
 
 // One line of each kind, repeated in turn.
-constexpr const char16_t *kLines[] = {
+constexpr const char16_t* kLines[] = {
     u"よろしく、ミルキーです。ケンカジョウトウ！",
     u"ｶﾞﾝﾊﾞﾚ 2024年 パーティーのチラシ ABC",
     u"暴走族の集会は土曜日の夜、いっしょに行こう。",
     u"フォークとチェーンを持ってこい！ﾖﾛｼｸ",
 };
 
-QString MakeInput(qint64 bytes)
-{
+QString MakeInput(qint64 bytes) {
   QString text;
   qint64 utf8 = 0;
   for (int i = 0; utf8 < bytes; ++i) {
@@ -42,8 +41,7 @@ QString MakeInput(qint64 bytes)
 
 }  // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const double megabytes = argc > 1 ? std::atof(argv[1]) : 10;
   const QString input = MakeInput(static_cast<qint64>(megabytes * 1000 * 1000));
@@ -55,7 +53,7 @@ int main(int argc, char *argv[])
   const double fill = Seconds([&] { form.textinput().setText(input); });
   QApplication::processEvents();
 
-  auto *command1 = form.findChild<QPushButton *>(QStringLiteral("Command1"));
+  auto* command1 = form.findChild<QPushButton*>(QStringLiteral("Command1"));
   const double whole = Seconds([&] {
     command1->click();
     QApplication::processEvents();  // layout and painting of the new text
@@ -75,7 +73,7 @@ int main(int argc, char *argv[])
 
   std::printf("input: %.1f MB UTF-8, %lld UTF-16 code units, %d lines\n", megabytes,
               static_cast<long long>(input.size()),
-              form.findChild<QPlainTextEdit *>(QStringLiteral("textinput"))->blockCount());
+              form.findChild<QPlainTextEdit*>(QStringLiteral("textinput"))->blockCount());
   std::printf("setting the input box (not part of convert): %8.3f s\n", fill);
   std::printf("convert, click to result shown:              %8.3f s\n", whole);
   std::printf("  read textinput as CR LF text:              %8.3f s\n", readStep);

@@ -18,24 +18,23 @@
 
 #include "file_commands.h"
 #include "form1.h"
-#include "wall_time.h"
 #include "scripted_prompts.h"
 #include "text_box.h"
 #include "text_encoding.h"
 #include "text_file.h"
+#include "wall_time.h"
 
 namespace {
 
 // One line of each kind, repeated in turn; every character has a code in code page 932.
-constexpr const char16_t *kLines[] = {
+constexpr const char16_t* kLines[] = {
     u"夜露死苦、魅婁鬼威です。喧嘩上等！",
     u"ｶﾞﾝﾊﾞﾚ 2024年 パーティーのチラシ ABC",
     u"暴走族の集会は土曜日の夜、いっしょに行こう。～①",
     u"フォークとチェーンを持ってこい！ﾖﾛｼｸ C:\\",
 };
 
-QByteArray MakeFile(qint64 bytes)
-{
+QByteArray MakeFile(qint64 bytes) {
   QByteArray file;
   for (int i = 0; file.size() < bytes; ++i) {
     const QString line = QString::fromUtf16(kLines[i % std::size(kLines)]) + QStringLiteral("\r\n");
@@ -44,23 +43,20 @@ QByteArray MakeFile(qint64 bytes)
   return file;
 }
 
-void Trigger(Form1 &form, const char *action)
-{
-  form.findChild<QAction *>(QString::fromLatin1(action))->trigger();
+void Trigger(Form1& form, const char* action) {
+  form.findChild<QAction*>(QString::fromLatin1(action))->trigger();
   QApplication::processEvents();  // layout and painting of the new text
   form.repaint();
 }
 
-QByteArray ReadBytes(const QString &path)
-{
+QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const double megabytes = argc > 1 ? std::atof(argv[1]) : 10;
   QTemporaryDir dir;
@@ -68,13 +64,12 @@ int main(int argc, char *argv[])
   const QByteArray file = MakeFile(static_cast<qint64>(megabytes * 1000 * 1000));
   {
     QFile out(source);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
-      return 2;
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) return 2;
   }
 
   Form1 form;
   ScriptedPrompts prompts;
-  form.findChild<FileCommands *>(QStringLiteral("fileCommands"))->usePrompts(&prompts);
+  form.findChild<FileCommands*>(QStringLiteral("fileCommands"))->usePrompts(&prompts);
   form.show();
   while (!form.windowHandle()->isExposed())
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -101,7 +96,8 @@ int main(int argc, char *argv[])
   std::optional<QByteArray> bytes;
   const double takeStep = Seconds([&] { outputText = form.outputtxt().text(); });
   const double encodeStep = Seconds([&] { bytes = EncodeCodePage932(outputText + "\r\n"); });
-  const double writeStep = Seconds([&] { WriteWholeFile(dir.filePath(QStringLiteral("step.txt")), *bytes); });
+  const double writeStep =
+      Seconds([&] { WriteWholeFile(dir.filePath(QStringLiteral("step.txt")), *bytes); });
 
   // Save as in UTF-8: one character outside code page 932 at the end, Yes to UTF-8.
   form.outputtxt().setText(boxText + QStringLiteral("ゔ"));
@@ -110,9 +106,9 @@ int main(int argc, char *argv[])
   prompts.answers.push_back(true);
   const double saveUtf8 = Seconds([&] { Trigger(form, "hozon"); });
 
-  std::printf("file: %.1f MB code page 932, %lld UTF-16 code units, %d lines\n",
-              file.size() / 1e6, static_cast<long long>(boxText.size()),
-              form.findChild<QPlainTextEdit *>(QStringLiteral("textinput"))->blockCount());
+  std::printf("file: %.1f MB code page 932, %lld UTF-16 code units, %d lines\n", file.size() / 1e6,
+              static_cast<long long>(boxText.size()),
+              form.findChild<QPlainTextEdit*>(QStringLiteral("textinput"))->blockCount());
   std::printf("open, command to text shown:                 %8.3f s\n", open);
   std::printf("  read, decode and split the file:           %8.3f s\n", readStep);
   std::printf("  set and show textinput:                    %8.3f s\n", fillStep);

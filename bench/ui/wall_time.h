@@ -4,8 +4,7 @@
 #include <QElapsedTimer>
 #include <functional>
 
-inline double Seconds(const std::function<void()> &step)
-{
+inline double Seconds(const std::function<void()>& step) {
   QElapsedTimer timer;
   timer.start();
   step();

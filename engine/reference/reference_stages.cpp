@@ -59,7 +59,8 @@ std::u16string betsukana(std::u16string_view source) {
 
 std::u16string KanaToKan(std::u16string_view source) {
   std::u16string text(source);
-  for (const AtejiRow& row : kAtejiDictionary) text = ReplaceAll(text, row.reading, row.replacement);
+  for (const AtejiRow& row : kAtejiDictionary)
+    text = ReplaceAll(text, row.reading, row.replacement);
   return text;
 }
 

@@ -115,8 +115,9 @@ TEST(Cp932, DuplicateCodesComeOutAsWindowsWritesThem) {
 // as 0x8782, which reads back as U+2116: refused here, as code page 932 has
 // no code for them.
 TEST(Cp932, RefusesWhatHasNoCode) {
-  for (const char16_t c : {u'\u00AD', u'\u200B', u'\u200F', u'\u202A', u'\u2060', u'\u206F', u'\uFE00',
-                           u'\uFE0F', u'\uFEFF', u'\u3164', u'\uFFA0', u'\uF86F', u'\u00A5', u'\u2016'}) {
+  for (const char16_t c :
+       {u'\u00AD', u'\u200B', u'\u200F', u'\u202A', u'\u2060', u'\u206F', u'\uFE00', u'\uFE0F',
+        u'\uFEFF', u'\u3164', u'\uFFA0', u'\uF86F', u'\u00A5', u'\u2016'}) {
     std::string bytes;
     const auto error = Encoder(Encoding::Cp932).Encode(std::u16string(u"a") + c, true, bytes);
     ASSERT_TRUE(error) << static_cast<unsigned>(c);
@@ -129,7 +130,8 @@ TEST(Cp932, RefusesWhatHasNoCode) {
 // does); the five single bytes ICU lacks are the only additions.
 TEST(Cp932, TableAgreesWithIcuAndRoundTrips) {
   UErrorCode status = U_ZERO_ERROR;
-  const std::unique_ptr<UConverter, void (*)(UConverter*)> icu(ucnv_open("windows-31j", &status), ucnv_close);
+  const std::unique_ptr<UConverter, void (*)(UConverter*)> icu(ucnv_open("windows-31j", &status),
+                                                               ucnv_close);
   ASSERT_TRUE(U_SUCCESS(status));
   const Cp932Table& table = Cp932Table::Get();
   int characters = 0;
@@ -138,8 +140,9 @@ TEST(Cp932, TableAgreesWithIcuAndRoundTrips) {
     const std::uint16_t code = table.Code(c);
     if (code == Cp932Table::kNoCode) continue;
     ++characters;
-    const char16_t back = code < 0x100 ? table.Single(static_cast<unsigned char>(code))
-                                       : table.Double(static_cast<unsigned char>(code >> 8), code & 0xFF);
+    const char16_t back = code < 0x100
+                              ? table.Single(static_cast<unsigned char>(code))
+                              : table.Double(static_cast<unsigned char>(code >> 8), code & 0xFF);
     ASSERT_EQ(back, c) << std::hex << u;
     if (c == u'\u0080' || (c >= u'\uF8F0' && c <= u'\uF8F3')) continue;
     char bytes[4];
@@ -148,7 +151,8 @@ TEST(Cp932, TableAgreesWithIcuAndRoundTrips) {
     const int length = ucnv_fromUChars(icu.get(), bytes, sizeof bytes, &c, 1, &encoded);
     ASSERT_TRUE(U_SUCCESS(encoded)) << std::hex << u;
     const unsigned icuCode = length == 1 ? static_cast<unsigned char>(bytes[0])
-                                         : static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]);
+                                         : static_cast<unsigned char>(bytes[0]) << 8 |
+                                               static_cast<unsigned char>(bytes[1]);
     EXPECT_EQ(code, icuCode) << std::hex << u;
   }
   EXPECT_EQ(characters, 9402);  // ICU reads 9397 distinct characters, Windows five more

@@ -1,8 +1,8 @@
 // The filter walks bytes and decodes only the kana; converting the whole
 // decoded text at once must give the same bytes, and bad input the same
 // message at the same offset, whatever the input and however it is cut into
-// read blocks, and on every path of the UTF-8 walk. Generated inputs, a new seed each run (printed; set
-// YAMIKAZE_DIFFERENTIAL_SEED to repeat one); a failure prints the shrunk input.
+// read blocks, and on every path of the UTF-8 walk. Generated inputs, a new seed each run (printed;
+// set YAMIKAZE_DIFFERENTIAL_SEED to repeat one); a failure prints the shrunk input.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "kana_text_generator.h"
-#include "shrink_failing_input.h"
 #include "block_path.h"
 #include "byte_codec.h"
 #include "filter.h"
 #include "filter_in_process.h"
+#include "kana_text_generator.h"
+#include "shrink_failing_input.h"
 #include "utf8_window.h"
 #include "yamikaze/engine.h"
 
@@ -30,7 +30,8 @@ constexpr int kGeneratedInputs = 3000;
 
 std::uint64_t Seed() {
   const char* fixed = std::getenv("YAMIKAZE_DIFFERENTIAL_SEED");
-  const std::uint64_t seed = fixed != nullptr ? std::strtoull(fixed, nullptr, 0) : std::random_device{}();
+  const std::uint64_t seed =
+      fixed != nullptr ? std::strtoull(fixed, nullptr, 0) : std::random_device{}();
   std::printf("filter differential seed: %llu\n", static_cast<unsigned long long>(seed));
   return seed;
 }
@@ -43,13 +44,15 @@ FilterRun WholeText(const std::string& input, Encoding encoding) {
   const char* label = encoding == Encoding::Utf8 ? "UTF-8" : "code page 932";
   std::u16string text;
   if (const auto bad = Decoder(encoding).Decode(input, true, text))
-    return {1, "", "yamikaze-convert: standard input: byte " + std::to_string(bad->byteOffset) + " is not valid " +
-                       label + "\n"};
+    return {1, "",
+            "yamikaze-convert: standard input: byte " + std::to_string(bad->byteOffset) +
+                " is not valid " + label + "\n"};
   std::string bytes;
   if (const auto bad = Encoder(encoding).Encode(Convert(text), true, bytes)) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(bad->character));
-    return {1, "", std::string("yamikaze-convert: ") + name + " cannot be written in " + label + "\n"};
+    return {1, "",
+            std::string("yamikaze-convert: ") + name + " cannot be written in " + label + "\n"};
   }
   return {0, bytes, ""};
 }
@@ -72,17 +75,38 @@ std::string Repeated(const std::string& bytes, std::size_t count) {
 
 // Bytes that stand where the encoding's rules are easiest to get wrong.
 constexpr const char* kUtf8Oddities[] = {
-    "\xEF\xBB\xBF",                   // byte-order mark
-    "\r", "\n", "\r\n", "\n\r",       // line ends of every kind
-    "",                               // NUL: see Oddity
-    "\xE3\x81\x80", "\xE3\x84\x80",   // U+3040 and U+3100, next to the kana blocks
-    "\xEF\xBD\xA0", "\xEF\xBE\xA0",   // U+FF60 and U+FFA0
-    "\xC3\xA9", "\xF0\x9F\x98\x80",   // two and four bytes
-    "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF",
+    "\xEF\xBB\xBF",  // byte-order mark
+    "\r",
+    "\n",
+    "\r\n",
+    "\n\r",  // line ends of every kind
+    "",      // NUL: see Oddity
+    "\xE3\x81\x80",
+    "\xE3\x84\x80",  // U+3040 and U+3100, next to the kana blocks
+    "\xEF\xBD\xA0",
+    "\xEF\xBE\xA0",  // U+FF60 and U+FFA0
+    "\xC3\xA9",
+    "\xF0\x9F\x98\x80",  // two and four bytes
+    "\xEF\xBF\xBF",
+    "\xF4\x8F\xBF\xBF",
 };
 constexpr const char* kUtf8Invalid[] = {
-    "\x80", "\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF0\x8F\xBF\xBF",
-    "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFE", "\xFF", "\xE3\x81", "\xE3", "\xF0\x9F\x98", "\xC3",
+    "\x80",
+    "\xBF",
+    "\xC0\xAF",
+    "\xC1\xBF",
+    "\xE0\x80\x80",
+    "\xE0\x9F\xBF",
+    "\xED\xA0\x80",
+    "\xF0\x8F\xBF\xBF",
+    "\xF4\x90\x80\x80",
+    "\xF5\x80\x80\x80",
+    "\xFE",
+    "\xFF",
+    "\xE3\x81",
+    "\xE3",
+    "\xF0\x9F\x98",
+    "\xC3",
 };
 
 class InputGenerator {
@@ -100,9 +124,11 @@ class InputGenerator {
       if (Below(4) == 0) bytes += Oddity();
       bytes += Utf8Of(text_.Text(6));
       if (Below(20) == 0) bytes += std::string(Below(3000), 'a');
-      if (Below(12) == 0) bytes += Utf8Of(text_.LongText());  // many windows, kana runs across their edges
+      if (Below(12) == 0)
+        bytes += Utf8Of(text_.LongText());  // many windows, kana runs across their edges
     }
-    if (Below(4) == 0) bytes.insert(Below(bytes.size() + 1), kUtf8Invalid[Below(std::size(kUtf8Invalid))]);
+    if (Below(4) == 0)
+      bytes.insert(Below(bytes.size() + 1), kUtf8Invalid[Below(std::size(kUtf8Invalid))]);
     return bytes;
   }
 
@@ -117,7 +143,8 @@ class InputGenerator {
       if (Below(5) == 0) bytes += kCp932Duplicates[Below(std::size(kCp932Duplicates))];
       if (Below(5) == 0) bytes += kCp932WindowsBytes[Below(std::size(kCp932WindowsBytes))];
     }
-    if (Below(4) == 0) bytes.insert(Below(bytes.size() + 1), kCp932Invalid[Below(std::size(kCp932Invalid))]);
+    if (Below(4) == 0)
+      bytes.insert(Below(bytes.size() + 1), kCp932Invalid[Below(std::size(kCp932Invalid))]);
     return bytes;
   }
 
@@ -129,9 +156,11 @@ class InputGenerator {
   std::size_t Below(std::size_t bound) { return text_.Below(bound); }
 
  private:
-  static constexpr const char* kCp932Duplicates[] = {"\xED\x40", "\xEE\xEF", "\x87\x90", "\xFA\x54", "\xEE\xF9", "\x87\x54"};
+  static constexpr const char* kCp932Duplicates[] = {"\xED\x40", "\xEE\xEF", "\x87\x90",
+                                                     "\xFA\x54", "\xEE\xF9", "\x87\x54"};
   static constexpr const char* kCp932WindowsBytes[] = {"\x80", "\xA0", "\xFD", "\xFE", "\xFF"};
-  static constexpr const char* kCp932Invalid[] = {"\x85\x40", "\x81", "\x82\x0A", "\xEF\x40", "\x81\x7F"};
+  static constexpr const char* kCp932Invalid[] = {"\x85\x40", "\x81", "\x82\x0A", "\xEF\x40",
+                                                  "\x81\x7F"};
 
   std::string Oddity() {
     const std::size_t i = Below(std::size(kUtf8Oddities));
@@ -167,8 +196,9 @@ class EveryUtf8Path {
 };
 
 // The first path on which the filter's result differs from WholeText's.
-std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding encoding, std::size_t block,
-                                    std::span<const fast::BlockPath> paths) {
+std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding encoding,
+                                           std::size_t block,
+                                           std::span<const fast::BlockPath> paths) {
   const FilterRun whole = WholeText(input, encoding);
   for (const fast::BlockPath path : paths) {
     fast::UseBlockPath(path);
@@ -177,7 +207,8 @@ std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding en
   return std::nullopt;
 }
 
-void ExpectFilterEqualsWholeText(Encoding encoding, const std::function<std::string(InputGenerator&)>& generate) {
+void ExpectFilterEqualsWholeText(Encoding encoding,
+                                 const std::function<std::string(InputGenerator&)>& generate) {
   InputGenerator generator(Seed());
   const EveryUtf8Path paths(encoding);
   int failures = 0, refused = 0;
@@ -186,16 +217,21 @@ void ExpectFilterEqualsWholeText(Encoding encoding, const std::function<std::str
     const std::size_t block = generator.ReadBlock();
     // One path per input, in turn: each meets every kind of input.
     const std::span<const fast::BlockPath> path(&paths.Paths()[i % paths.Paths().size()], 1);
-    const auto fails = [&](const std::string& bytes) { return FailingPath(bytes, encoding, block, path).has_value(); };
+    const auto fails = [&](const std::string& bytes) {
+      return FailingPath(bytes, encoding, block, path).has_value();
+    };
     refused += WholeText(input, encoding).status != 0;
     if (!fails(input)) continue;
     ++failures;
     const std::string minimal = testing::ShrinkFailingInput(input, fails);
     fast::UseBlockPath(path[0]);
-    const FilterRun filtered = RunInProcess(minimal, encoding, block), whole = WholeText(minimal, encoding);
-    ADD_FAILURE() << "blocks of " << block << ", " << NameOf(path[0]) << " path, minimal input \"" << Escaped(minimal)
-                  << "\"\n  filter: " << filtered.status << " \"" << Escaped(filtered.out) << "\" " << filtered.err
-                  << "\n  whole:  " << whole.status << " \"" << Escaped(whole.out) << "\" " << whole.err;
+    const FilterRun filtered = RunInProcess(minimal, encoding, block),
+                    whole = WholeText(minimal, encoding);
+    ADD_FAILURE() << "blocks of " << block << ", " << NameOf(path[0]) << " path, minimal input \""
+                  << Escaped(minimal) << "\"\n  filter: " << filtered.status << " \""
+                  << Escaped(filtered.out) << "\" " << filtered.err
+                  << "\n  whole:  " << whole.status << " \"" << Escaped(whole.out) << "\" "
+                  << whole.err;
   }
   EXPECT_GT(refused, kGeneratedInputs / 10);  // bad input is generated often enough
 }
@@ -211,11 +247,13 @@ TEST(FilterDifferential, Cp932EqualsConvertingTheWholeText) {
 // Every invalid sequence, and every kana, at every place against a block edge.
 TEST(FilterDifferential, BlockEdgesThroughEveryCharacter) {
   std::vector<std::string> middles(std::begin(kUtf8Invalid), std::end(kUtf8Invalid));
-  for (const char* kana : {"\xE3\x81\x81", "\xE3\x83\xBF", "\xEF\xBD\xA1", "\xEF\xBE\x9F", "\xE3\x83\xBC"})
+  for (const char* kana :
+       {"\xE3\x81\x81", "\xE3\x83\xBF", "\xEF\xBD\xA1", "\xEF\xBE\x9F", "\xE3\x83\xBC"})
     middles.emplace_back(kana);
   for (const std::string& middle : middles) {
     for (std::size_t prefix = 0; prefix < 6; ++prefix) {
-      const std::string input = std::string(prefix, 'a') + "\xE3\x82\x88" + middle + "\xE3\x82\x8D\n";
+      const std::string input =
+          std::string(prefix, 'a') + "\xE3\x82\x88" + middle + "\xE3\x82\x8D\n";
       for (std::size_t block = 1; block <= 8; ++block)
         EXPECT_EQ(RunInProcess(input, Encoding::Utf8, block), WholeText(input, Encoding::Utf8))
             << "\"" << Escaped(input) << "\" in blocks of " << block;
@@ -229,19 +267,23 @@ TEST(FilterDifferential, BlockEdgesThroughEveryCharacter) {
 // same message at the same offset, as converting the whole text.
 TEST(FilterDifferential, WindowOffsetsThroughEveryCharacter) {
   std::vector<std::string> middles(std::begin(kUtf8Invalid), std::end(kUtf8Invalid));
-  for (const char* odd : kUtf8Oddities) middles.emplace_back(*odd == '\0' ? std::string(1, '\0') : std::string(odd));
-  for (const char* other : {"\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xE3\x82\xA0", "\xEF\xBD\xBF",
-                            "\xEF\xBE\x80", "\xE3\x80\x82", "\xE3\x81\x81", "\xE3\x83\xBF", "\xEF\xBD\xA1",
-                            "\xEF\xBE\x9F", "\xE3\x83\xBC", "\xE3\x83\xA8\xE3\x83\xAD"})
+  for (const char* odd : kUtf8Oddities)
+    middles.emplace_back(*odd == '\0' ? std::string(1, '\0') : std::string(odd));
+  for (const char* other :
+       {"\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xE3\x82\xA0", "\xEF\xBD\xBF",
+        "\xEF\xBE\x80", "\xE3\x80\x82", "\xE3\x81\x81", "\xE3\x83\xBF", "\xEF\xBD\xA1",
+        "\xEF\xBE\x9F", "\xE3\x83\xBC", "\xE3\x83\xA8\xE3\x83\xAD"})
     middles.emplace_back(other);
   // Kanji and ASCII before it, so that it stands at each offset after either.
-  const std::string kanji = "\xE5\xA4\x9C", tail = "\xE9\x9C\xB2 tail \xE3\x82\x88" + std::string(40, 'z');
+  const std::string kanji = "\xE5\xA4\x9C",
+                    tail = "\xE9\x9C\xB2 tail \xE3\x82\x88" + std::string(40, 'z');
   const EveryUtf8Path paths(Encoding::Utf8);
   for (const std::string& middle : middles) {
     for (std::size_t offset = 0; offset < kUtf8Window + 4; ++offset) {
       for (const bool kanjiFirst : {false, true}) {
-        const std::string prefix = kanjiFirst ? Repeated(kanji, offset / 3) + std::string(offset % 3, 'a')
-                                              : std::string(offset, 'a');
+        const std::string prefix = kanjiFirst
+                                       ? Repeated(kanji, offset / 3) + std::string(offset % 3, 'a')
+                                       : std::string(offset, 'a');
         const std::string input = prefix + middle + tail;
         for (const std::size_t block : {kReadBlock, kUtf8WindowReach, kUtf8WindowReach + 2}) {
           EXPECT_EQ(FailingPath(input, Encoding::Utf8, block, paths.Paths()), std::nullopt)

@@ -28,7 +28,8 @@ inline std::string ReadAll(std::FILE* file) {
 // The text with each lone surrogate, which UTF-8 cannot hold, turned into 'x'.
 inline std::u16string EncodableInUtf8(std::u16string text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool high = text[i] >= 0xD800 && text[i] < 0xDC00, low = text[i] >= 0xDC00 && text[i] < 0xE000;
+    const bool high = text[i] >= 0xD800 && text[i] < 0xDC00,
+               low = text[i] >= 0xDC00 && text[i] < 0xE000;
     if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
       ++i;
     } else if (high || low) {
@@ -39,7 +40,8 @@ inline std::u16string EncodableInUtf8(std::u16string text) {
 }
 
 // The filter as the program runs it, on `input` as standard input, `readBlock` bytes at a time.
-inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding, std::size_t readBlock) {
+inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding,
+                              std::size_t readBlock) {
   std::FILE* in = std::tmpfile();
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();

@@ -18,21 +18,27 @@ namespace fs = std::filesystem;
 class FilterJapanese : public FilterProcessTest {
  protected:
   static void SetUpTestSuite() {
-    locales_ = fs::temp_directory_path() / ("yamikaze-locales-" + std::to_string(std::random_device{}()));
+    locales_ =
+        fs::temp_directory_path() / ("yamikaze-locales-" + std::to_string(std::random_device{}()));
     fs::create_directories(locales_);
-    // localedef exits 1 for mere warnings about the locale's sources; what counts is the locale it writes.
-    const std::string command = "localedef -i ja_JP -f UTF-8 " + Quoted(locales_ / "ja_JP.UTF-8") + " > /dev/null 2>&1";
+    // localedef exits 1 for mere warnings about the locale's sources; what counts is the locale it
+    // writes.
+    const std::string command =
+        "localedef -i ja_JP -f UTF-8 " + Quoted(locales_ / "ja_JP.UTF-8") + " > /dev/null 2>&1";
     [[maybe_unused]] const int status = std::system(command.c_str());
   }
   static void TearDownTestSuite() { fs::remove_all(locales_); }
 
   void SetUp() override {
     FilterProcessTest::SetUp();
-    ASSERT_TRUE(fs::exists(locales_ / "ja_JP.UTF-8" / "LC_MESSAGES")) << "localedef built no ja_JP.UTF-8";
+    ASSERT_TRUE(fs::exists(locales_ / "ja_JP.UTF-8" / "LC_MESSAGES"))
+        << "localedef built no ja_JP.UTF-8";
   }
 
   // The environment of a Japanese user; LANGUAGE would override the locale.
-  static std::string Japanese() { return "LANGUAGE= LC_ALL=ja_JP.UTF-8 LOCPATH=" + Quoted(locales_); }
+  static std::string Japanese() {
+    return "LANGUAGE= LC_ALL=ja_JP.UTF-8 LOCPATH=" + Quoted(locales_);
+  }
 
   static fs::path locales_;
 };
@@ -45,15 +51,18 @@ TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
   EXPECT_EQ(bad.err, "yamikaze-convert: 標準入力: バイト位置 3 は正しい UTF-8 ではありません\n");
   const auto usage = Run("--encoding latin1", "", Japanese());
   EXPECT_EQ(usage.status, 2);
-  EXPECT_EQ(usage.err,
-            "yamikaze-convert: 'latin1' は不明な文字コードです: utf-8 または cp932 を指定してください\n"
-            "詳しくは 'yamikaze-convert --help' を実行してください。\n");
+  EXPECT_EQ(
+      usage.err,
+      "yamikaze-convert: 'latin1' は不明な文字コードです: utf-8 または cp932 を指定してください\n"
+      "詳しくは 'yamikaze-convert --help' を実行してください。\n");
 }
 
 TEST_F(FilterJapanese, HelpIsJapanese) {
   const auto help = Run("--help", "", Japanese());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("使用法: yamikaze-convert [--encoding utf-8|cp932] [ファイル]...\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("使用法: yamikaze-convert [--encoding utf-8|cp932] [ファイル]...\n", 0),
+            0u)
+      << help.out;
   EXPECT_NE(help.out.find("Windows が優先するコードで書き出します"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("Usage"), std::string::npos) << help.out;
 }
@@ -61,7 +70,8 @@ TEST_F(FilterJapanese, HelpIsJapanese) {
 // English stays the default, and the converted text is the same in any language.
 TEST_F(FilterJapanese, EnglishByDefaultAndTheSameConversion) {
   const auto english = Run("--bogus", "", "LANGUAGE= LC_ALL=C");
-  EXPECT_EQ(english.err, "yamikaze-convert: unknown option '--bogus'\nTry 'yamikaze-convert --help'.\n");
+  EXPECT_EQ(english.err,
+            "yamikaze-convert: unknown option '--bogus'\nTry 'yamikaze-convert --help'.\n");
   EXPECT_EQ(Run("", "よろしく\n", Japanese()).out, "夜露死苦\n");
 }
 

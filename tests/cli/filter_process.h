@@ -33,7 +33,8 @@ struct FilterResult {
 class FilterProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("yamikaze-filter-" + std::to_string(std::random_device{}()));
+    dir_ =
+        fs::temp_directory_path() / ("yamikaze-filter-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -24,16 +24,35 @@ TEST_F(FilterProcess, ConvertsStandardInput) {
 
 TEST_F(FilterProcess, WholeConversionsGiveTheirResults) {
   const std::pair<const char*, const char*> cases[] = {
-      {"ヨロシク", "夜露死苦"},       {"ﾖﾛｼｸ", "夜露死苦"},         {"ミルキー", "魅婁鬼威"},
-      {"けんかじょうとう", "喧嘩上等"}, {"しちしょうほうこく", "七生報国"}, {"ぼうそうぞく", "暴走族"},
-      {"がんばれ", "癌罵麗"},         {"ヴィ", "武威"},             {"ｱﾞ", "亜"},
-      {"パーティー", "覇亜帝威威"},   {"ぴーす", "卑威須"},         {"ヨーヨー", "妖妖"},
-      {"カーーー", "嘩亜"},           {"ン", "夢"},                 {"ヲ", "鬱王"},
-      {"ッ", "痛"},                   {"キャッ", "伽痛"},           {"いっしょ", "威痛初"},
-      {"ァー", "亜亜"},               {"チェーン", "恥慧淫"},       {"フォーク", "腐王鬱苦"},
-      {"ーカー", "嘩"},               {"ーヨロシク", "夜露死苦"},   {"マッポ", "魔痛寶"},
-      {"デスク", "death苦"},          {"ABC漢字", "ABC漢字"},       {"", ""},
-      {"ー", ""},                     {"よろしく\r\nよろしく", "夜露死苦\r\n夜露死苦"},
+      {"ヨロシク", "夜露死苦"},
+      {"ﾖﾛｼｸ", "夜露死苦"},
+      {"ミルキー", "魅婁鬼威"},
+      {"けんかじょうとう", "喧嘩上等"},
+      {"しちしょうほうこく", "七生報国"},
+      {"ぼうそうぞく", "暴走族"},
+      {"がんばれ", "癌罵麗"},
+      {"ヴィ", "武威"},
+      {"ｱﾞ", "亜"},
+      {"パーティー", "覇亜帝威威"},
+      {"ぴーす", "卑威須"},
+      {"ヨーヨー", "妖妖"},
+      {"カーーー", "嘩亜"},
+      {"ン", "夢"},
+      {"ヲ", "鬱王"},
+      {"ッ", "痛"},
+      {"キャッ", "伽痛"},
+      {"いっしょ", "威痛初"},
+      {"ァー", "亜亜"},
+      {"チェーン", "恥慧淫"},
+      {"フォーク", "腐王鬱苦"},
+      {"ーカー", "嘩"},
+      {"ーヨロシク", "夜露死苦"},
+      {"マッポ", "魔痛寶"},
+      {"デスク", "death苦"},
+      {"ABC漢字", "ABC漢字"},
+      {"", ""},
+      {"ー", ""},
+      {"よろしく\r\nよろしく", "夜露死苦\r\n夜露死苦"},
   };
   for (const auto& [input, expected] : cases) {
     const Result r = Run("", input);
@@ -43,10 +62,14 @@ TEST_F(FilterProcess, WholeConversionsGiveTheirResults) {
 }
 
 TEST_F(FilterProcess, KeepsEverythingButTheKanaByteForByte) {
-  const std::string input = "\xef\xbb\xbf" "a\nよ\rろ\r\nしく\n\n\x01\t漢\xf0\x9f\x98\x80 ~\\";
+  const std::string input =
+      "\xef\xbb\xbf"
+      "a\nよ\rろ\r\nしく\n\n\x01\t漢\xf0\x9f\x98\x80 ~\\";
   const Result r = Run("", input);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "\xef\xbb\xbf" "a\n夜\r露\r\n死苦\n\n\x01\t漢\xf0\x9f\x98\x80 ~\\");
+  EXPECT_EQ(r.out,
+            "\xef\xbb\xbf"
+            "a\n夜\r露\r\n死苦\n\n\x01\t漢\xf0\x9f\x98\x80 ~\\");
 }
 
 TEST_F(FilterProcess, ConcatenatesFilesInOrder) {
@@ -77,10 +100,12 @@ TEST_F(FilterProcess, RefusesBadInputWithOneLineAndNoOutput) {
     std::string mentions;
   };
   const Case cases[] = {
-      {"invalid UTF-8 on standard input", "", "よ\xe3\x82", "standard input: byte 3 is not valid UTF-8"},
+      {"invalid UTF-8 on standard input", "", "よ\xe3\x82",
+       "standard input: byte 3 is not valid UTF-8"},
       {"invalid UTF-8 in the second file", Quoted(good) + " " + Quoted(bad), "",
        bad.string() + ": byte 2 is not valid UTF-8"},
-      {"invalid code page 932", "--encoding cp932", "a\x85\x40", "byte 1 is not valid code page 932"},
+      {"invalid code page 932", "--encoding cp932", "a\x85\x40",
+       "byte 1 is not valid code page 932"},
       {"missing file", Quoted(dir_ / "missing.txt"), "", "missing.txt: No such file"},
       {"directory", Quoted(dir), "", "folder: Is a directory"},
       {"path under a file", Quoted(underFile), "", "child.txt: Not a directory"},
@@ -110,7 +135,8 @@ TEST_F(FilterProcess, HelpVersionAndUsageErrors) {
 
 TEST_F(FilterProcess, HelpTellsHowCodePage932DuplicatesComeOut) {
   const Result help = Run("--help");
-  EXPECT_NE(help.out.find("comes out with the code Windows prefers"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("comes out with the code Windows prefers"), std::string::npos)
+      << help.out;
 }
 
 TEST_F(FilterProcess, Cp932WindowsBytesAndDuplicates) {
@@ -129,7 +155,8 @@ TEST_F(FilterProcess, FailedWriteIsReported) {
   };
   const std::string filter = Quoted(YAMIKAZE_CONVERT);
   const Case cases[] = {
-      {"conversion to a full device", "printf 'よ' | " + filter + " > /dev/full", "No space left on device"},
+      {"conversion to a full device", "printf 'よ' | " + filter + " > /dev/full",
+       "No space left on device"},
       {"--help to a full device", filter + " --help > /dev/full", "No space left on device"},
       {"--version to a closed output", filter + " --version >&-", "Bad file descriptor"},
   };

@@ -12,12 +12,12 @@
 #include <random>
 #include <string>
 
-#include "kana_text_generator.h"
 #include "block_path.h"
-#include "filter_process.h"
 #include "byte_codec.h"
 #include "filter.h"
 #include "filter_in_process.h"
+#include "filter_process.h"
+#include "kana_text_generator.h"
 #include "output_spool.h"
 #include "yamikaze/engine.h"
 
@@ -34,7 +34,8 @@ std::string Encoded(std::u16string_view text, Encoding encoding) {
 
 // Generated text that UTF-8 can hold: lone surrogates become 'x'.
 std::u16string GeneratedText(std::uint64_t seed, std::size_t units) {
-  return yamikaze::testing::EncodableInUtf8(yamikaze::testing::KanaTextGenerator(seed).TextOfSize(units));
+  return yamikaze::testing::EncodableInUtf8(
+      yamikaze::testing::KanaTextGenerator(seed).TextOfSize(units));
 }
 
 using yamikaze::testing::FilterRun;
@@ -43,12 +44,14 @@ using yamikaze::testing::RunInProcess;
 TEST(FilterStreaming, TinyBlocksGiveTheWholeConversion) {
   const std::u16string text = GeneratedText(7, 3000);
   const std::string expected = Encoded(Convert(text), Encoding::Utf8);
-  for (const fast::BlockPath path : fast::AvailableBlockPaths()) {  // every block path the engine has here
+  for (const fast::BlockPath path :
+       fast::AvailableBlockPaths()) {  // every block path the engine has here
     fast::UseBlockPath(path);
     for (std::size_t block : {1, 2, 3, 5, 7, 64, 4096}) {
       const FilterRun run = RunInProcess(Encoded(text, Encoding::Utf8), Encoding::Utf8, block);
       EXPECT_EQ(run.status, 0) << "blocks of " << block << ": " << run.err;
-      EXPECT_TRUE(run.out == expected) << "blocks of " << block << ", " << fast::NameOf(path) << " path";
+      EXPECT_TRUE(run.out == expected)
+          << "blocks of " << block << ", " << fast::NameOf(path) << " path";
     }
   }
   fast::UseBlockPath(fast::ProcessorBlockPath());
@@ -88,12 +91,14 @@ TEST_F(FilterStreamingProcess, LargeInputGivesTheWholeConversion) {
   EXPECT_TRUE(run.out == expected);
   // The temporary file goes to a pipe as it goes to a file.
   using yamikaze::testing::Quoted;
-  const std::string command = Quoted(YAMIKAZE_CONVERT) + " < " + Quoted(dir_ / "stdin") + " | cat > " + Quoted(dir_ / "piped");
+  const std::string command = Quoted(YAMIKAZE_CONVERT) + " < " + Quoted(dir_ / "stdin") +
+                              " | cat > " + Quoted(dir_ / "piped");
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_TRUE(Read(dir_ / "piped") == expected);
   // An output opened to append, which the kernel will not copy into itself.
   Write("appended", "before\n");
-  const std::string append = Quoted(YAMIKAZE_CONVERT) + " < " + Quoted(dir_ / "stdin") + " >> " + Quoted(dir_ / "appended");
+  const std::string append = Quoted(YAMIKAZE_CONVERT) + " < " + Quoted(dir_ / "stdin") + " >> " +
+                             Quoted(dir_ / "appended");
   EXPECT_EQ(std::system(append.c_str()), 0);
   EXPECT_TRUE(Read(dir_ / "appended") == "before\n" + expected);
 }
@@ -104,17 +109,19 @@ TEST_F(FilterStreamingProcess, BadByteAtTheEndOfLargeInputLeavesNoOutput) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(input.size()) +
-                             " is not valid UTF-8\n");
+                         " is not valid UTF-8\n");
 }
 
 TEST_F(FilterStreamingProcess, SpoolThatCannotBeWrittenLeavesNoOutput) {
-  std::ofstream(dir_ / "file") << "a regular file";  // no directory can be made under it, even by root
+  std::ofstream(dir_ / "file")
+      << "a regular file";  // no directory can be made under it, even by root
   const std::string input = Encoded(GeneratedText(11, 3'000'000), Encoding::Utf8);
   const auto run = Run("", input, "TMPDIR=" + yamikaze::testing::Quoted(dir_ / "file" / "tmp"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   const std::string& err = run.err;
-  EXPECT_EQ(err.rfind("yamikaze-convert: cannot hold the output in a temporary file: ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("yamikaze-convert: cannot hold the output in a temporary file: ", 0), 0u)
+      << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
@@ -125,13 +132,15 @@ TEST_F(FilterStreamingProcess, SpoolThatCannotBeWrittenLeavesNoOutput) {
 TEST_F(FilterStreamingProcess, SpoolFullOnItsLastWriteIsTheTemporaryFilesFault) {
   const std::string input(OutputSpool::kInMemory + 100, 'a');
   const fs::path in = Write("input", input), err = dir_ / "err", out = dir_ / "out";
-  const std::string command = "bash -c \"trap '' XFSZ; ulimit -f " + std::to_string(OutputSpool::kInMemory / 1024) +
-                              "; TMPDIR=" + yamikaze::testing::Quoted(dir_) + " exec " +
-                              yamikaze::testing::Quoted(YAMIKAZE_CONVERT) + " < " + yamikaze::testing::Quoted(in) +
-                              " 2> " + yamikaze::testing::Quoted(err) + "\" | cat > " + yamikaze::testing::Quoted(out);
+  const std::string command =
+      "bash -c \"trap '' XFSZ; ulimit -f " + std::to_string(OutputSpool::kInMemory / 1024) +
+      "; TMPDIR=" + yamikaze::testing::Quoted(dir_) + " exec " +
+      yamikaze::testing::Quoted(YAMIKAZE_CONVERT) + " < " + yamikaze::testing::Quoted(in) + " 2> " +
+      yamikaze::testing::Quoted(err) + "\" | cat > " + yamikaze::testing::Quoted(out);
   EXPECT_EQ(std::system(command.c_str()), 0);  // the status of cat, which takes what comes
   EXPECT_EQ(Read(out), "");
-  EXPECT_EQ(Read(err), "yamikaze-convert: cannot hold the output in a temporary file: File too large\n");
+  EXPECT_EQ(Read(err),
+            "yamikaze-convert: cannot hold the output in a temporary file: File too large\n");
 }
 
 }  // namespace

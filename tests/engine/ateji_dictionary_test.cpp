@@ -13,26 +13,30 @@ namespace {
 // The 62 letters with rows of their own, plus the six that stand only inside
 // longer readings.
 constexpr std::u16string_view kSingleRowLetters =
-    u"アイウエオカガキギクグケゲコゴサザシジスズセゼソゾタダチツテデトドナニヌネノハバヒビフブヘベホボマミムメモヤユヨラリルレロワ";
+    u"アイウエオカガキギクグケゲコゴサザシジスズセゼソゾタダチツテデトドナニヌネノハバヒビフブヘベ"
+    u"ホボマミムメモヤユヨラリルレロワ";
 constexpr std::u16string_view kInnerOnlyLetters = u"ャュョンッポ";
 
 bool IsKatakanaLetter(char16_t c) { return c >= 0x30A1 && c <= 0x30FA; }
 
 TEST(AtejiDictionary, ReadingsNeverGetLonger) {
   for (std::size_t i = 1; i < kAtejiDictionary.size(); ++i)
-    EXPECT_LE(kAtejiDictionary[i].reading.size(), kAtejiDictionary[i - 1].reading.size()) << "row " << i;
+    EXPECT_LE(kAtejiDictionary[i].reading.size(), kAtejiDictionary[i - 1].reading.size())
+        << "row " << i;
 }
 
 TEST(AtejiDictionary, ReadingsAreUniqueAndMadeOfAllowedLetters) {
   std::set<std::u16string_view> seen;
   for (std::size_t i = 0; i < kAtejiDictionary.size(); ++i) {
     const std::u16string_view reading = kAtejiDictionary[i].reading;
-    EXPECT_TRUE(seen.insert(reading).second) << "row " << i << " repeats " << testing::ToUtf8(reading);
+    EXPECT_TRUE(seen.insert(reading).second)
+        << "row " << i << " repeats " << testing::ToUtf8(reading);
     EXPECT_GE(reading.size(), 1u);
     EXPECT_LE(reading.size(), 15u);
     for (char16_t c : reading) {
-      const bool allowed = kSingleRowLetters.find(c) != std::u16string_view::npos ||
-                           (reading.size() > 1 && kInnerOnlyLetters.find(c) != std::u16string_view::npos);
+      const bool allowed =
+          kSingleRowLetters.find(c) != std::u16string_view::npos ||
+          (reading.size() > 1 && kInnerOnlyLetters.find(c) != std::u16string_view::npos);
       EXPECT_TRUE(allowed) << "row " << i << ": " << testing::ToUtf8(reading);
     }
   }

@@ -13,7 +13,8 @@ namespace yamikaze::testing {
 inline std::u16string ConvertInPieces(std::u16string_view text, std::size_t pieceSize) {
   StreamingConverter streaming;
   std::u16string out;
-  for (std::size_t at = 0; at < text.size(); at += pieceSize) streaming.Feed(text.substr(at, pieceSize), out);
+  for (std::size_t at = 0; at < text.size(); at += pieceSize)
+    streaming.Feed(text.substr(at, pieceSize), out);
   streaming.Finish(out);
   return out;
 }

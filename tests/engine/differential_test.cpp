@@ -28,7 +28,8 @@ using testing::ToUtf8;
 using Conversion = std::function<std::u16string(std::u16string_view)>;
 
 constexpr std::size_t kGeneratedInputs = 100'000;
-constexpr std::size_t kLongTextEvery = 250;  // of the generated inputs, one in this many is a long text
+constexpr std::size_t kLongTextEvery =
+    250;  // of the generated inputs, one in this many is a long text
 
 // The seed of this run: from YAMIKAZE_DIFFERENTIAL_SEED, or fresh, and printed.
 std::uint64_t Seed() {
@@ -37,7 +38,8 @@ std::uint64_t Seed() {
     std::random_device device;
     const std::uint64_t chosen = fixed != nullptr ? std::strtoull(fixed, nullptr, 0)
                                                   : std::uint64_t{device()} << 32 | device();
-    std::printf("differential seed: YAMIKAZE_DIFFERENTIAL_SEED=0x%016llx\n", static_cast<unsigned long long>(chosen));
+    std::printf("differential seed: YAMIKAZE_DIFFERENTIAL_SEED=0x%016llx\n",
+                static_cast<unsigned long long>(chosen));
     return chosen;
   }();
   return seed;
@@ -71,9 +73,9 @@ bool ExpectSame(const std::string& what, std::u16string_view input, const Conver
   const std::u16string minimal = ShrinkFailingInput(std::u16string(input), fails);
   ADD_FAILURE() << what << " differs from the reference (YAMIKAZE_DIFFERENTIAL_SEED=" << Seed()
                 << ").\n  minimal input: " << ToUtf8(minimal) << "  [" << CodeUnits(minimal)
-                << "]\n  fast:      " << ToUtf8(fast(minimal)) << "\n  reference: " << ToUtf8(reference(minimal))
-                << "\n  original input: [" << CodeUnits(input.substr(0, 2000)) << (input.size() > 2000 ? " ..." : "")
-                << "]";
+                << "]\n  fast:      " << ToUtf8(fast(minimal))
+                << "\n  reference: " << ToUtf8(reference(minimal)) << "\n  original input: ["
+                << CodeUnits(input.substr(0, 2000)) << (input.size() > 2000 ? " ..." : "") << "]";
   return false;
 }
 
@@ -91,10 +93,11 @@ TEST(Differential, ConvertAndEveryStageEqualTheReference) {
     const std::u16string firstPass = reference::KanaToKan(betsukana);
     const std::u16string juui = reference::Juui(firstPass);
     const std::u16string converted = reference::KanaToKan(juui);
-    bool same = Zenkanaka(text) == zenkanaka && yamikaze::betsukana(zenkanaka) == betsukana &&
-                KanaToKan(betsukana) == firstPass && Juui(firstPass) == juui && KanaToKan(juui) == converted &&
-                yamikaze::betsukana(text) == reference::betsukana(text) &&
-                KanaToKan(text) == reference::KanaToKan(text) && Juui(text) == reference::Juui(text);
+    bool same =
+        Zenkanaka(text) == zenkanaka && yamikaze::betsukana(zenkanaka) == betsukana &&
+        KanaToKan(betsukana) == firstPass && Juui(firstPass) == juui &&
+        KanaToKan(juui) == converted && yamikaze::betsukana(text) == reference::betsukana(text) &&
+        KanaToKan(text) == reference::KanaToKan(text) && Juui(text) == reference::Juui(text);
     for (const BlockPath path : paths.Paths()) {
       fast::UseBlockPath(path);
       same = same && Convert(text) == converted;
@@ -110,9 +113,10 @@ TEST(Differential, ConvertAndEveryStageEqualTheReference) {
       const std::string on = std::string(" on the ") + fast::NameOf(path) + " path";
       ExpectSame("Convert" + on, text, Convert, reference::Convert);
       KanaTextGenerator sizes(Seed());
-      ExpectSame("streamed Convert" + on, text,
-                 [&](std::u16string_view t) { return Streamed(t, pieceSize != 0 ? pieceSize : 5, sizes); },
-                 reference::Convert);
+      ExpectSame(
+          "streamed Convert" + on, text,
+          [&](std::u16string_view t) { return Streamed(t, pieceSize != 0 ? pieceSize : 5, sizes); },
+          reference::Convert);
     }
     ExpectSame("Zenkanaka", text, Zenkanaka, reference::Zenkanaka);
     ExpectSame("betsukana", text, yamikaze::betsukana, reference::betsukana);
@@ -161,10 +165,12 @@ TEST(Differential, LongInputsEqualTheReference) {
       generator.TextOfSize(20'000),
   };
   for (const std::u16string& text : cases) {
-    EXPECT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr) << "input [" << CodeUnits(text.substr(0, 40)) << " ...]";
+    EXPECT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr)
+        << "input [" << CodeUnits(text.substr(0, 40)) << " ...]";
   }
   std::u16string katakana;  // one run of letters, no separator
-  for (std::size_t i = 0; i < 20'000; ++i) katakana.push_back(static_cast<char16_t>(0x30A1 + generator.Below(90)));
+  for (std::size_t i = 0; i < 20'000; ++i)
+    katakana.push_back(static_cast<char16_t>(0x30A1 + generator.Below(90)));
   EXPECT_EQ(PathThatDiffers(katakana, reference::Convert(katakana)), nullptr);
   EXPECT_TRUE(KanaToKan(katakana) == reference::KanaToKan(katakana));
 }
@@ -175,16 +181,19 @@ TEST(Differential, RepeatedRunsFromTheCachesEqualTheReference) {
   KanaTextGenerator generator(Seed() + 3);
   std::u16string texts;
   for (int i = 0; i < 300; ++i) texts += generator.Text() + u"。";
-  for (const std::u16string& lead : {std::u16string(u"x"), std::u16string(u"ー")}) {  // both leading rules
+  for (const std::u16string& lead :
+       {std::u16string(u"x"), std::u16string(u"ー")}) {  // both leading rules
     const std::u16string text = lead + texts + texts + texts;
-    EXPECT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr) << "leading " << ToUtf8(lead);
+    EXPECT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr)
+        << "leading " << ToUtf8(lead);
   }
   // Thousands of runs that differ only in their last code units, so that many
   // share a cache slot with a run of the same beginning and length.
   std::u16string similar;
   for (int round = 0; round < 2; ++round) {
     for (char16_t x = u'ア'; x <= u'ヺ'; x += 3) {
-      for (char16_t y = u'ぁ'; y <= u'ゖ'; ++y) similar += std::u16string(u"ヨロシク") + x + y + u"。ヨロシクヨロ" + y + u"、";
+      for (char16_t y = u'ぁ'; y <= u'ゖ'; ++y)
+        similar += std::u16string(u"ヨロシク") + x + y + u"。ヨロシクヨロ" + y + u"、";
     }
   }
   EXPECT_EQ(PathThatDiffers(similar, reference::Convert(similar)), nullptr);
@@ -194,13 +203,15 @@ TEST(Differential, RepeatedRunsFromTheCachesEqualTheReference) {
 // length after it: the walk copies kana-free text in whole vectors and looks
 // at 16 code units at a time, so each offset meets a different edge of that.
 TEST(Differential, KanaAtEveryOffsetEqualsTheReference) {
-  const std::u16string filler = u"The quick 漢字、\U0001F600 brown fox 0123456789 日本語処理（括弧）";
+  const std::u16string filler =
+      u"The quick 漢字、\U0001F600 brown fox 0123456789 日本語処理（括弧）";
   std::u16string kanaFree;
   while (kanaFree.size() < 300) kanaFree += filler;
   for (const std::u16string run : {u"ヨロシク", u"の", u"ｶﾞ", u"ーー", u"ヲ"}) {
     for (std::size_t before = 0; before <= 260; ++before) {
-      for (const std::size_t after : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{15},
-                                      std::size_t{16}, std::size_t{17}, std::size_t{40}, std::size_t{70}}) {
+      for (const std::size_t after :
+           {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{15},
+            std::size_t{16}, std::size_t{17}, std::size_t{40}, std::size_t{70}}) {
         const std::u16string text = kanaFree.substr(0, before) + run + kanaFree.substr(0, after);
         ASSERT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr)
             << "run " << ToUtf8(run) << " after " << before << " units, then " << after;
@@ -228,9 +239,9 @@ TEST(Differential, StreamingEqualsWholeText) {
     const std::u16string whole = Convert(text);
     if (streamed != whole) {
       ADD_FAILURE() << "streamed in pieces of " << fixedSize << " (or random) on the "
-                    << fast::NameOf(fast::CurrentBlockPath()) << " path, YAMIKAZE_DIFFERENTIAL_SEED=" << Seed()
-                    << ": [" << CodeUnits(text) << "]\n  streamed: "
-                    << ToUtf8(streamed) << "\n  whole:    " << ToUtf8(whole);
+                    << fast::NameOf(fast::CurrentBlockPath())
+                    << " path, YAMIKAZE_DIFFERENTIAL_SEED=" << Seed() << ": [" << CodeUnits(text)
+                    << "]\n  streamed: " << ToUtf8(streamed) << "\n  whole:    " << ToUtf8(whole);
       break;
     }
   }

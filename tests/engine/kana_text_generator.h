@@ -83,10 +83,18 @@ class KanaTextGenerator {
     std::u16string word;
     for (std::size_t pieces = 1 + Below(3); pieces > 0; --pieces) {
       switch (Below(5)) {
-        case 0: Piece(word); break;
-        case 1: word.push_back(InRange(0x3041, 0x3093)); break;
-        case 2: word.append(2 + Below(4), OneOf(u"ヲをｦ")); break;  // converts to twice its length
-        default: Reading(word); break;
+        case 0:
+          Piece(word);
+          break;
+        case 1:
+          word.push_back(InRange(0x3041, 0x3093));
+          break;
+        case 2:
+          word.append(2 + Below(4), OneOf(u"ヲをｦ"));
+          break;  // converts to twice its length
+        default:
+          Reading(word);
+          break;
       }
     }
     std::erase_if(word, [](char16_t c) { return !IsKana(c); });
@@ -94,12 +102,14 @@ class KanaTextGenerator {
   }
 
   static bool IsKana(char16_t c) {
-    return static_cast<char16_t>(c - 0x3041) <= 0x30FF - 0x3041 || static_cast<char16_t>(c - 0xFF61) <= 0xFF9F - 0xFF61;
+    return static_cast<char16_t>(c - 0x3041) <= 0x30FF - 0x3041 ||
+           static_cast<char16_t>(c - 0xFF61) <= 0xFF9F - 0xFF61;
   }
 
   // `units` code units without kana: ASCII, kanji, punctuation, line breaks.
   void KanaFree(std::size_t units, std::u16string& text) {
-    static constexpr std::u16string_view kFree = u"aZ09 .,!?漢字夜露、。「」\u3000\u3040\u3100\uFF60\uFFA0\r\n";
+    static constexpr std::u16string_view kFree =
+        u"aZ09 .,!?漢字夜露、。「」\u3000\u3040\u3100\uFF60\uFFA0\r\n";
     for (std::size_t i = 0; i < units; ++i) text.push_back(OneOf(kFree));
   }
 
@@ -110,36 +120,78 @@ class KanaTextGenerator {
 
   void Piece(std::u16string& text) {
     switch (Below(20)) {
-      case 0: text.push_back(InRange(0x3041, 0x309F)); break;  // hiragana block
-      case 1: text.push_back(InRange(0x30A0, 0x30FF)); break;  // katakana block
-      case 2: text.push_back(InRange(0xFF61, 0xFF9F)); break;  // half-width block
+      case 0:
+        text.push_back(InRange(0x3041, 0x309F));
+        break;  // hiragana block
+      case 1:
+        text.push_back(InRange(0x30A0, 0x30FF));
+        break;  // katakana block
+      case 2:
+        text.push_back(InRange(0xFF61, 0xFF9F));
+        break;  // half-width block
       case 3:
-      case 4: text.push_back(OneOf(u"ﾞﾟﾞﾟ゛゜")); break;
-      case 5: text.append(1 + Below(6), OneOf(u"ーーｰ")); break;
-      case 6: text.push_back(OneOf(u"ンンんﾝ")); break;
-      case 7: text.push_back(OneOf(u"ァィゥェォャュョッぁぃぅぇぉゃゅょっｧｨｩｪｫｬｭｮｯヮヵヶゎ")); break;
-      case 8: text.push_back(OneOf(u"ヲをｦ")); break;
-      case 9: PaRow(text); break;
-      case 10: LineBreak(text); break;
-      case 11: text.push_back(OneOf(u"aZ09 .,!?~\\\t")); break;
-      case 12: text.push_back(OneOf(u"漢字夜露\u3000、。「」・\u3040\u3100\uFF60\uFFA0\uFF5E")); break;
-      case 13: SurrogatePair(text); break;
-      case 14: text.push_back(InRange(0xD800, 0xDFFF)); break;  // a lone surrogate
-      case 15: text.push_back(OneOf(u"ウカキクケコサシスセソタチツテトハヒフヘホｶﾊうか")); text.push_back(OneOf(u"ﾞﾟ")); break;
-      default: Reading(text); break;
+      case 4:
+        text.push_back(OneOf(u"ﾞﾟﾞﾟ゛゜"));
+        break;
+      case 5:
+        text.append(1 + Below(6), OneOf(u"ーーｰ"));
+        break;
+      case 6:
+        text.push_back(OneOf(u"ンンんﾝ"));
+        break;
+      case 7:
+        text.push_back(OneOf(u"ァィゥェォャュョッぁぃぅぇぉゃゅょっｧｨｩｪｫｬｭｮｯヮヵヶゎ"));
+        break;
+      case 8:
+        text.push_back(OneOf(u"ヲをｦ"));
+        break;
+      case 9:
+        PaRow(text);
+        break;
+      case 10:
+        LineBreak(text);
+        break;
+      case 11:
+        text.push_back(OneOf(u"aZ09 .,!?~\\\t"));
+        break;
+      case 12:
+        text.push_back(OneOf(u"漢字夜露\u3000、。「」・\u3040\u3100\uFF60\uFFA0\uFF5E"));
+        break;
+      case 13:
+        SurrogatePair(text);
+        break;
+      case 14:
+        text.push_back(InRange(0xD800, 0xDFFF));
+        break;  // a lone surrogate
+      case 15:
+        text.push_back(OneOf(u"ウカキクケコサシスセソタチツテトハヒフヘホｶﾊうか"));
+        text.push_back(OneOf(u"ﾞﾟ"));
+        break;
+      default:
+        Reading(text);
+        break;
     }
   }
 
   void PaRow(std::u16string& text) {
     switch (Below(3)) {
-      case 0: text.push_back(OneOf(u"パピプペポぱぴぷぺぽヂヅヰヱヴ")); break;
-      case 1: text.push_back(OneOf(u"ﾊﾋﾌﾍﾎハヒフヘホ")); text.push_back(u'ﾟ'); break;
-      default: text.push_back(OneOf(u"ハヒフヘホ")); text.push_back(u'゜'); break;
+      case 0:
+        text.push_back(OneOf(u"パピプペポぱぴぷぺぽヂヅヰヱヴ"));
+        break;
+      case 1:
+        text.push_back(OneOf(u"ﾊﾋﾌﾍﾎハヒフヘホ"));
+        text.push_back(u'ﾟ');
+        break;
+      default:
+        text.push_back(OneOf(u"ハヒフヘホ"));
+        text.push_back(u'゜');
+        break;
     }
   }
 
   void LineBreak(std::u16string& text) {
-    static constexpr std::u16string_view kBreaks[] = {u"\n", u"\r\n", u"\r", u"\v", u"\f", u"\u0085", u"\u2028", u"\u2029"};
+    static constexpr std::u16string_view kBreaks[] = {u"\n", u"\r\n",   u"\r",     u"\v",
+                                                      u"\f", u"\u0085", u"\u2028", u"\u2029"};
     text.append(kBreaks[Below(std::size(kBreaks))]);
   }
 

@@ -26,7 +26,8 @@ struct Case {
 
 void ExpectAll(const Stage& stage, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    EXPECT_EQ(ToUtf8(stage(c.input)), ToUtf8(c.expected)) << c.name << ": input " << ToUtf8(c.input);
+    EXPECT_EQ(ToUtf8(stage(c.input)), ToUtf8(c.expected))
+        << c.name << ": input " << ToUtf8(c.input);
   }
 }
 
@@ -78,7 +79,8 @@ const std::vector<Case> kBetsukanaCases = {
     {"small o", u"ォー", u"ォウ"},
     {"small tsu has no vowel", u"ッー", u"ッー"},
     {"small ka has no vowel", u"ヵー", u"ヵー"},
-    {"a U+0000 is kept like any other unit", std::u16string(u"ヲ\0パ", 3), std::u16string(u"ウオ\0ハ", 4)},
+    {"a U+0000 is kept like any other unit", std::u16string(u"ヲ\0パ", 3),
+     std::u16string(u"ウオ\0ハ", 4)},
     {"empty", u"", u""},
 };
 

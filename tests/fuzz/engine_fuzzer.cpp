@@ -20,7 +20,6 @@ void Check(bool same) {
   if (!same) std::abort();
 }
 
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -36,18 +36,15 @@ const QString kUtf8Question = QStringLiteral(
 const QByteArray kYoroshikuCp932("\x96\xE9\x98\x49\x8E\x80\x8B\xEA");
 const QByteArray kYoroshikuUtf8("\xE5\xA4\x9C\xE9\x9C\xB2\xE6\xAD\xBB\xE8\x8B\xA6");
 
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
+void WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray ReadBytes(const QString &path)
-{
+QByteArray ReadBytes(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return QByteArray("(unreadable)");
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray("(unreadable)");
   return file.readAll();
 }
 
@@ -78,55 +75,49 @@ class FileCommandsTest : public QObject {
   void saveButtonSavesToo();
 
  private:
-  QString path(const QString &name) const { return dir_->filePath(name); }
-  void openFile(const QString &path);
-  void saveTo(const QString &path, std::initializer_list<bool> answers = {});
-  void trigger(const char *action);
+  QString path(const QString& name) const { return dir_->filePath(name); }
+  void openFile(const QString& path);
+  void saveTo(const QString& path, std::initializer_list<bool> answers = {});
+  void trigger(const char* action);
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<Form1> form_;
   ScriptedPrompts prompts_;
 };
 
-void FileCommandsTest::init()
-{
+void FileCommandsTest::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   form_ = std::make_unique<Form1>();
   prompts_ = ScriptedPrompts();
-  auto *commands = form_->findChild<FileCommands *>(QStringLiteral("fileCommands"));
+  auto* commands = form_->findChild<FileCommands*>(QStringLiteral("fileCommands"));
   QVERIFY(commands);
   commands->usePrompts(&prompts_);
 }
 
-void FileCommandsTest::cleanup()
-{
+void FileCommandsTest::cleanup() {
   form_.reset();
   dir_.reset();
 }
 
-void FileCommandsTest::trigger(const char *action)
-{
-  auto *item = form_->findChild<QAction *>(QString::fromLatin1(action));
+void FileCommandsTest::trigger(const char* action) {
+  auto* item = form_->findChild<QAction*>(QString::fromLatin1(action));
   QVERIFY2(item, action);
   item->trigger();
 }
 
-void FileCommandsTest::openFile(const QString &path)
-{
+void FileCommandsTest::openFile(const QString& path) {
   prompts_.fileNames.push_back(path);
   trigger("open");
 }
 
-void FileCommandsTest::saveTo(const QString &path, std::initializer_list<bool> answers)
-{
+void FileCommandsTest::saveTo(const QString& path, std::initializer_list<bool> answers) {
   prompts_.fileNames.push_back(path);
   prompts_.answers.insert(prompts_.answers.end(), answers);
   trigger("hozon");
 }
 
-void FileCommandsTest::openFillsInputBox_data()
-{
+void FileCommandsTest::openFillsInputBox_data() {
   QTest::addColumn<QByteArray>("file");
   QTest::addColumn<QString>("inputBox");
 
@@ -136,7 +127,8 @@ void FileCommandsTest::openFillsInputBox_data()
   QTest::newRow("no final line end") << QByteArray("a\r\nb") << QStringLiteral("a\r\nb\r\n");
   QTest::newRow("LF lines") << QByteArray("a\nb\n") << QStringLiteral("a\r\nb\r\n");
   QTest::newRow("CR lines") << QByteArray("a\rb\r") << QStringLiteral("a\r\nb\r\n");
-  QTest::newRow("empty lines of each end") << QByteArray("\n\r\r\n") << QStringLiteral("\r\n\r\n\r\n");
+  QTest::newRow("empty lines of each end")
+      << QByteArray("\n\r\r\n") << QStringLiteral("\r\n\r\n\r\n");
   QTest::newRow("code page 932 kanji") << kYoroshikuCp932 << QStringLiteral("夜露死苦\r\n");
   QTest::newRow("0x8160 is the full-width tilde")
       << QByteArray("\x81\x60") << QStringLiteral("\uFF5E\r\n");
@@ -148,9 +140,14 @@ void FileCommandsTest::openFillsInputBox_data()
   QTest::newRow("UTF-8 without BOM") << kYoroshikuUtf8 + "\n" << QStringLiteral("夜露死苦\r\n");
   QTest::newRow("UTF-8 with BOM, dropped")
       << QByteArray("\xEF\xBB\xBF") + kYoroshikuUtf8 << QStringLiteral("夜露死苦\r\n");
-  QTest::newRow("UTF-8 BOM before ASCII") << QByteArray("\xEF\xBB\xBF" "ab") << QStringLiteral("ab\r\n");
-  QTest::newRow("invalid UTF-8 after a BOM")
-      << QByteArray("\xEF\xBB\xBF" "a\xFF") << QStringLiteral("a\uFFFD\r\n");
+  QTest::newRow("UTF-8 BOM before ASCII") << QByteArray(
+                                                 "\xEF\xBB\xBF"
+                                                 "ab")
+                                          << QStringLiteral("ab\r\n");
+  QTest::newRow("invalid UTF-8 after a BOM") << QByteArray(
+                                                    "\xEF\xBB\xBF"
+                                                    "a\xFF")
+                                             << QStringLiteral("a\uFFFD\r\n");
   QTest::newRow("invalid byte 0x80") << QByteArray("a\x80z") << QStringLiteral("a\uFFFDz\r\n");
   QTest::newRow("invalid bytes A0 FD FE FF")
       << QByteArray("\xA0\xFD\xFE\xFF") << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\r\n");
@@ -159,13 +156,13 @@ void FileCommandsTest::openFillsInputBox_data()
   QTest::newRow("unassigned double byte") << QByteArray("\x85\x40") << QStringLiteral("\uFFFD\r\n");
   QTest::newRow("lead byte at the end of the file")
       << QByteArray("a\x81") << QStringLiteral("a\uFFFD\r\n");
-  QTest::newRow("lead byte before LF") << QByteArray("a\x81\nb") << QStringLiteral("a\uFFFD\r\nb\r\n");
+  QTest::newRow("lead byte before LF")
+      << QByteArray("a\x81\nb") << QStringLiteral("a\uFFFD\r\nb\r\n");
   QTest::newRow("lead byte before 0x1A")
       << QByteArray("\x81\x1A") << QStringLiteral("\uFFFD\u001A\r\n");
 }
 
-void FileCommandsTest::openFillsInputBox()
-{
+void FileCommandsTest::openFillsInputBox() {
   QFETCH(QByteArray, file);
   QFETCH(QString, inputBox);
   WriteBytes(path("in.txt"), file);
@@ -177,8 +174,7 @@ void FileCommandsTest::openFillsInputBox()
   QCOMPARE(form_->textinput().text(), inputBox);
 }
 
-void FileCommandsTest::saveWritesFile_data()
-{
+void FileCommandsTest::saveWritesFile_data() {
   QTest::addColumn<QString>("outputBox");
   QTest::addColumn<QList<bool>>("answers");
   QTest::addColumn<QStringList>("shown");
@@ -187,8 +183,8 @@ void FileCommandsTest::saveWritesFile_data()
   const QStringList saved{kSaveDialog};
   const QStringList askedUtf8{kSaveDialog, kUtf8Question};
 
-  QTest::newRow("empty output box gives CR LF") << QString() << QList<bool>{} << saved
-                                                << QByteArray("\r\n");
+  QTest::newRow("empty output box gives CR LF")
+      << QString() << QList<bool>{} << saved << QByteArray("\r\n");
   QTest::newRow("code page 932 with one CR LF after it")
       << QStringLiteral("夜露死苦") << QList<bool>{} << saved << kYoroshikuCp932 + "\r\n";
   QTest::newRow("final CR LF gets a second one")
@@ -201,11 +197,10 @@ void FileCommandsTest::saveWritesFile_data()
   QTest::newRow("control codes 1A 1C 7F keep their code")
       << QStringLiteral("\u001A\u001C\u007F") << QList<bool>{} << saved
       << QByteArray("\x1A\x1C\x7F\r\n");
-  QTest::newRow("ゔ, Yes to UTF-8")
-      << QStringLiteral("ゔ夜") << QList<bool>{true} << askedUtf8
-      << QByteArray("\xE3\x82\x94\xE5\xA4\x9C\r\n");
-  QTest::newRow("emoji, Yes to UTF-8")
-      << QStringLiteral("😀") << QList<bool>{true} << askedUtf8 << QByteArray("\xF0\x9F\x98\x80\r\n");
+  QTest::newRow("ゔ, Yes to UTF-8") << QStringLiteral("ゔ夜") << QList<bool>{true} << askedUtf8
+                                    << QByteArray("\xE3\x82\x94\xE5\xA4\x9C\r\n");
+  QTest::newRow("emoji, Yes to UTF-8") << QStringLiteral("😀") << QList<bool>{true} << askedUtf8
+                                       << QByteArray("\xF0\x9F\x98\x80\r\n");
   QTest::newRow("é among code page 932, Yes to UTF-8")
       << QStringLiteral("caf\u00E9\r\n夜") << QList<bool>{true} << askedUtf8
       << QByteArray("caf\xC3\xA9\r\n\xE5\xA4\x9C\r\n");
@@ -216,8 +211,7 @@ void FileCommandsTest::saveWritesFile_data()
       << QStringLiteral("ゔ") << QList<bool>{false} << askedUtf8 << QByteArray("(unreadable)");
 }
 
-void FileCommandsTest::saveWritesFile()
-{
+void FileCommandsTest::saveWritesFile() {
   QFETCH(QString, outputBox);
   QFETCH(QList<bool>, answers);
   QFETCH(QStringList, shown);
@@ -232,8 +226,7 @@ void FileCommandsTest::saveWritesFile()
   QCOMPARE(form_->outputtxt().text(), outputBox);
 }
 
-void FileCommandsTest::saveThenOpenGivesTextAndLineEnd_data()
-{
+void FileCommandsTest::saveThenOpenGivesTextAndLineEnd_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QList<bool>>("answers");
 
@@ -245,8 +238,7 @@ void FileCommandsTest::saveThenOpenGivesTextAndLineEnd_data()
   QTest::newRow("saved in UTF-8") << QStringLiteral("ゔ\r\n😀") << QList<bool>{true};
 }
 
-void FileCommandsTest::saveThenOpenGivesTextAndLineEnd()
-{
+void FileCommandsTest::saveThenOpenGivesTextAndLineEnd() {
   QFETCH(QString, text);
   QFETCH(QList<bool>, answers);
   form_->outputtxt().setText(text);
@@ -258,8 +250,7 @@ void FileCommandsTest::saveThenOpenGivesTextAndLineEnd()
   QCOMPARE(form_->textinput().text(), text + QStringLiteral("\r\n"));
 }
 
-void FileCommandsTest::overwriteQuestion_data()
-{
+void FileCommandsTest::overwriteQuestion_data() {
   QTest::addColumn<QString>("existing");  // empty: no file there
   QTest::addColumn<QString>("target");
   QTest::addColumn<QList<bool>>("answers");
@@ -272,28 +263,29 @@ void FileCommandsTest::overwriteQuestion_data()
 
   QTest::newRow("new name asks nothing")
       << QString() << "a.txt" << QList<bool>{} << QStringList{kSaveDialog} << fresh;
-  QTest::newRow("existing file, Yes replaces it")
-      << "a.txt" << "a.txt" << QList<bool>{true} << asked << fresh;
-  QTest::newRow("existing file, No keeps it")
-      << "a.txt" << "a.txt" << QList<bool>{false} << asked << old;
-  QTest::newRow("dot file is found") << ".a" << ".a" << QList<bool>{false} << asked << old;
+  QTest::newRow("existing file, Yes replaces it") << "a.txt"
+                                                  << "a.txt" << QList<bool>{true} << asked << fresh;
+  QTest::newRow("existing file, No keeps it") << "a.txt"
+                                              << "a.txt" << QList<bool>{false} << asked << old;
+  QTest::newRow("dot file is found") << ".a"
+                                     << ".a" << QList<bool>{false} << asked << old;
   QTest::newRow("star is no wildcard: a.txt is not *.txt")
-      << "a.txt" << "*.txt" << QList<bool>{} << QStringList{kSaveDialog} << fresh;
-  QTest::newRow("star in an existing name")
-      << "*.txt" << "*.txt" << QList<bool>{false} << asked << old;
+      << "a.txt"
+      << "*.txt" << QList<bool>{} << QStringList{kSaveDialog} << fresh;
+  QTest::newRow("star in an existing name") << "*.txt"
+                                            << "*.txt" << QList<bool>{false} << asked << old;
   QTest::newRow("question mark is no wildcard")
-      << "a.txt" << "?.txt" << QList<bool>{} << QStringList{kSaveDialog} << fresh;
+      << "a.txt"
+      << "?.txt" << QList<bool>{} << QStringList{kSaveDialog} << fresh;
 }
 
-void FileCommandsTest::overwriteQuestion()
-{
+void FileCommandsTest::overwriteQuestion() {
   QFETCH(QString, existing);
   QFETCH(QString, target);
   QFETCH(QList<bool>, answers);
   QFETCH(QStringList, shown);
   QFETCH(QByteArray, file);
-  if (!existing.isEmpty())
-    WriteBytes(path(existing), "old");
+  if (!existing.isEmpty()) WriteBytes(path(existing), "old");
   form_->outputtxt().setText(QStringLiteral("new"));
   prompts_.answers.assign(answers.begin(), answers.end());
 
@@ -305,8 +297,7 @@ void FileCommandsTest::overwriteQuestion()
     QCOMPARE(ReadBytes(path(existing)), QByteArray("old"));
 }
 
-void FileCommandsTest::saveKeepsPermissionsAndWritesThroughLink()
-{
+void FileCommandsTest::saveKeepsPermissionsAndWritesThroughLink() {
   WriteBytes(path("target.txt"), "old");
   QVERIFY(QFile::setPermissions(path("target.txt"), QFile::ReadOwner | QFile::WriteOwner));
   const QFile::Permissions permissions = QFile::permissions(path("target.txt"));
@@ -321,8 +312,7 @@ void FileCommandsTest::saveKeepsPermissionsAndWritesThroughLink()
   QCOMPARE(QFile::permissions(path("target.txt")), permissions);
 }
 
-void FileCommandsTest::failedOpenKeepsInputBox_data()
-{
+void FileCommandsTest::failedOpenKeepsInputBox_data() {
   QTest::addColumn<QString>("source");
 
   QTest::newRow("missing file") << "missing.txt";
@@ -331,8 +321,7 @@ void FileCommandsTest::failedOpenKeepsInputBox_data()
   QTest::newRow("named pipe, which would block") << "pipe";
 }
 
-void FileCommandsTest::failedOpenKeepsInputBox()
-{
+void FileCommandsTest::failedOpenKeepsInputBox() {
   QFETCH(QString, source);
   QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
   QCOMPARE(mkfifo(QFile::encodeName(path("pipe")).constData(), 0644), 0);
@@ -349,8 +338,7 @@ void FileCommandsTest::failedOpenKeepsInputBox()
   QCOMPARE(form_->textinput().text(), QStringLiteral("plain\r\n"));
 }
 
-void FileCommandsTest::failedSaveKeepsOldFile_data()
-{
+void FileCommandsTest::failedSaveKeepsOldFile_data() {
   QTest::addColumn<QString>("target");
   QTest::addColumn<QStringList>("shown");
 
@@ -361,8 +349,7 @@ void FileCommandsTest::failedSaveKeepsOldFile_data()
       << "pipe" << QStringList{kSaveDialog, kOverwriteQuestion, kWriteError};
 }
 
-void FileCommandsTest::failedSaveKeepsOldFile()
-{
+void FileCommandsTest::failedSaveKeepsOldFile() {
   QFETCH(QString, target);
   QFETCH(QStringList, shown);
   QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
@@ -377,16 +364,16 @@ void FileCommandsTest::failedSaveKeepsOldFile()
   QCOMPARE(ReadBytes(path("old.txt")), QByteArray("old\r\n"));
   QCOMPARE(ReadBytes(path("folder/inside.txt")), QByteArray("inside"));
   QVERIFY(!QFileInfo(path("pipe")).isFile());
-  QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                         QDir::NoDotAndDotDot),
-           (QStringList{QStringLiteral("folder"), QStringLiteral("old.txt"), QStringLiteral("pipe")}));
+  QCOMPARE(
+      QDir(dir_->path())
+          .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+      (QStringList{QStringLiteral("folder"), QStringLiteral("old.txt"), QStringLiteral("pipe")}));
   QCOMPARE(form_->outputtxt().text(), QStringLiteral("new"));
 }
 
 // A disk that fills up while the new text is written, as a file-size limit
 // in a child process; it holds for root too.
-void FileCommandsTest::saveCutShortByFileSizeLimitKeepsOldFile()
-{
+void FileCommandsTest::saveCutShortByFileSizeLimitKeepsOldFile() {
   const QByteArray old("old text\r\n");
   WriteBytes(path("old.txt"), old);
   form_->outputtxt().setText(QString(64 * 1024, u'a'));
@@ -398,8 +385,7 @@ void FileCommandsTest::saveCutShortByFileSizeLimitKeepsOldFile()
   if (child == 0) {
     const rlimit limit{4096, 4096};
     std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of killing
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-      _exit(2);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
     trigger("hozon");
     _exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError} ? 0 : 1);
   }
@@ -413,8 +399,7 @@ void FileCommandsTest::saveCutShortByFileSizeLimitKeepsOldFile()
            QStringList{QStringLiteral("old.txt")});
 }
 
-void FileCommandsTest::cancelledDialogsDoNothing()
-{
+void FileCommandsTest::cancelledDialogsDoNothing() {
   WriteBytes(path(".txt"), "old");
   form_->textinput().setText(QStringLiteral("input"));
   form_->outputtxt().setText(QStringLiteral("output"));
@@ -428,12 +413,11 @@ void FileCommandsTest::cancelledDialogsDoNothing()
   QCOMPARE(ReadBytes(path(".txt")), QByteArray("old"));
 }
 
-void FileCommandsTest::saveButtonSavesToo()
-{
+void FileCommandsTest::saveButtonSavesToo() {
   form_->outputtxt().setText(QStringLiteral("夜露死苦"));
   prompts_.fileNames.push_back(path("button.txt"));
 
-  auto *button = form_->findChild<QPushButton *>(QStringLiteral("Command3"));
+  auto* button = form_->findChild<QPushButton*>(QStringLiteral("Command3"));
   QVERIFY(button);
   button->click();
 

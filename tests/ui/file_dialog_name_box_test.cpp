@@ -17,9 +17,8 @@
 
 namespace {
 
-QLineEdit *NameBox(QWidget *dialog)
-{
-  return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+QLineEdit* NameBox(QWidget* dialog) {
+  return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
 // What the name box was like while the path was typed.
@@ -33,16 +32,15 @@ struct Typed {
 
 // Types the path into the name box of the next file dialog, key by key, lets
 // the dialog's file model read the folder, then presses Enter.
-void TypeIntoNextDialog(Typed &typed, const QString &path)
-{
+void TypeIntoNextDialog(Typed& typed, const QString& path) {
   QTimer::singleShot(10, [&typed, path] {
-    auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) {
       TypeIntoNextDialog(typed, path);
       return;
     }
     typed.sawDialog = true;
-    QLineEdit *nameBox = NameBox(dialog);
+    QLineEdit* nameBox = NameBox(dialog);
     // As on a desktop, the name box has the keyboard; without it the dialog
     // puts the name of a file it finds in its list into the box.
     dialog->activateWindow();
@@ -72,15 +70,13 @@ class FileDialogNameBoxTest : public QObject {
   void fullPathAndEnterChooseTheFile();
 };
 
-void FileDialogNameBoxTest::fullPathAndEnterChooseTheFile_data()
-{
+void FileDialogNameBoxTest::fullPathAndEnterChooseTheFile_data() {
   QTest::addColumn<QString>("command");
   QTest::newRow("open") << QStringLiteral("open");
   QTest::newRow("save as") << QStringLiteral("hozon");
 }
 
-void FileDialogNameBoxTest::fullPathAndEnterChooseTheFile()
-{
+void FileDialogNameBoxTest::fullPathAndEnterChooseTheFile() {
   QFETCH(QString, command);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
@@ -92,7 +88,7 @@ void FileDialogNameBoxTest::fullPathAndEnterChooseTheFile()
   Form1 form;
   form.show();
   form.outputtxt().setText(QStringLiteral("xyz"));
-  auto *action = form.findChild<QAction *>(command);
+  auto* action = form.findChild<QAction*>(command);
 
   // Twice: the second time the dialog is shown again, as the user reopens it.
   for (int round = 0; round < 2; ++round) {
@@ -101,7 +97,8 @@ void FileDialogNameBoxTest::fullPathAndEnterChooseTheFile()
     if (command == u"hozon")
       QTimer::singleShot(600, [] {
         // The overwrite question on the second round: Yes.
-        if (QWidget *box = QApplication::activeModalWidget(); box && !qobject_cast<QFileDialog *>(box))
+        if (QWidget* box = QApplication::activeModalWidget();
+            box && !qobject_cast<QFileDialog*>(box))
           QTest::keyClick(box, Qt::Key_Return);
       });
     action->trigger();

@@ -25,10 +25,9 @@ const QStringList kFilters = {QStringLiteral("テキストファイル(*.txt)"),
 
 // Runs the step on the modal dialog or message box once it shows. A step that
 // finds no modal window in time leaves the test failed rather than hung.
-void WhenModal(std::function<void(QWidget *)> step, int triesLeft = 500)
-{
+void WhenModal(std::function<void(QWidget*)> step, int triesLeft = 500) {
   QTimer::singleShot(10, [step = std::move(step), triesLeft]() mutable {
-    if (QWidget *modal = QApplication::activeModalWidget())
+    if (QWidget* modal = QApplication::activeModalWidget())
       step(modal);
     else if (triesLeft > 0)
       WhenModal(std::move(step), triesLeft - 1);
@@ -37,9 +36,8 @@ void WhenModal(std::function<void(QWidget *)> step, int triesLeft = 500)
   });
 }
 
-QLineEdit *NameBox(QWidget *dialog)
-{
-  return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+QLineEdit* NameBox(QWidget* dialog) {
+  return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
 // What a file dialog showed when it opened.
@@ -51,21 +49,17 @@ struct DialogSeen {
 // Answers the next file dialog with a name typed into its name box, with the
 // given filter in force, records what the dialog showed, then prepares the
 // answer to the next modal window, if any.
-void AnswerFileDialog(DialogSeen &seen, const QString &typed, const QString &filter = {},
-                      std::function<void()> next = {})
-{
-  WhenModal([&seen, typed, filter, next](QWidget *modal) {
-    auto *dialog = qobject_cast<QFileDialog *>(modal);
-    if (!dialog)
-      qFatal("the modal window is no file dialog");
+void AnswerFileDialog(DialogSeen& seen, const QString& typed, const QString& filter = {},
+                      std::function<void()> next = {}) {
+  WhenModal([&seen, typed, filter, next](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) qFatal("the modal window is no file dialog");
     seen = {dialog->objectName(), dialog->windowTitle(), NameBox(dialog)->text(),
             dialog->selectedNameFilter(), dialog->nameFilters()};
-    if (!filter.isEmpty())
-      dialog->selectNameFilter(filter);
+    if (!filter.isEmpty()) dialog->selectNameFilter(filter);
     NameBox(dialog)->setText(typed);
-    static_cast<QDialog *>(dialog)->accept();  // as the Save or Open button does
-    if (next)
-      next();
+    static_cast<QDialog*>(dialog)->accept();  // as the Save or Open button does
+    if (next) next();
   });
 }
 
@@ -77,25 +71,22 @@ struct BoxSeen {
   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
-void AnswerMessageBox(BoxSeen &seen, QMessageBox::StandardButton answer,
-                      std::function<void()> next = {})
-{
-  WhenModal([&seen, answer, next](QWidget *modal) {
-    auto *box = qobject_cast<QMessageBox *>(modal);
-    if (!box)
-      qFatal("the modal window is no message box");
-    seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-            box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton};
+void AnswerMessageBox(BoxSeen& seen, QMessageBox::StandardButton answer,
+                      std::function<void()> next = {}) {
+  WhenModal([&seen, answer, next](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) qFatal("the modal window is no message box");
+    seen = {
+        box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+        box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton};
     if (!box->button(answer))
       qFatal("the message box \"%s\" has no such button", qPrintable(box->text()));
     box->button(answer)->click();
-    if (next)
-      next();
+    if (next) next();
   });
 }
 
-QByteArray ReadBytes(const QString &path)
-{
+QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
@@ -106,8 +97,7 @@ class FileDialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init()
-  {
+  void init() {
     QVERIFY(dir_.isValid());
     form_ = std::make_unique<Form1>();
     form_->outputtxt().setText(QStringLiteral("夜露死苦"));
@@ -119,15 +109,16 @@ class FileDialogsTest : public QObject {
   void questionsAndMessagesHaveNoIconAndTheTitle();
 
  private:
-  void trigger(const char *name) { form_->findChild<QAction *>(QString::fromLatin1(name))->trigger(); }
-  QString path(const QString &name) const { return dir_.filePath(name); }
+  void trigger(const char* name) {
+    form_->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+  }
+  QString path(const QString& name) const { return dir_.filePath(name); }
 
   QTemporaryDir dir_;
   std::unique_ptr<Form1> form_;
 };
 
-void FileDialogsTest::saveDialogAddsTxtAndRemembersName()
-{
+void FileDialogsTest::saveDialogAddsTxtAndRemembersName() {
   DialogSeen first, second;
 
   AnswerFileDialog(first, path(QStringLiteral("bare")));
@@ -137,7 +128,8 @@ void FileDialogsTest::saveDialogAddsTxtAndRemembersName()
   QCOMPARE(first.filters, kFilters);
   QCOMPARE(first.filter, kFilters[0]);
   QCOMPARE(first.name, QStringLiteral(".txt"));
-  QCOMPARE(ReadBytes(path(QStringLiteral("bare.txt"))), QByteArray("\x96\xE9\x98\x49\x8E\x80\x8B\xEA\r\n"));
+  QCOMPARE(ReadBytes(path(QStringLiteral("bare.txt"))),
+           QByteArray("\x96\xE9\x98\x49\x8E\x80\x8B\xEA\r\n"));
 
   // Remembered name; the first filter in force again; no suffix under すべてのファイル.
   AnswerFileDialog(second, path(QStringLiteral("plain")), kFilters[1]);
@@ -148,8 +140,7 @@ void FileDialogsTest::saveDialogAddsTxtAndRemembersName()
   QVERIFY(!QFile::exists(path(QStringLiteral("plain.txt"))));
 }
 
-void FileDialogsTest::openDialogStartsEmptyAndRemembersName()
-{
+void FileDialogsTest::openDialogStartsEmptyAndRemembersName() {
   QFile file(path(QStringLiteral("in.txt")));
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write("abc");
@@ -166,7 +157,7 @@ void FileDialogsTest::openDialogStartsEmptyAndRemembersName()
   QCOMPARE(form_->textinput().text(), QStringLiteral("abc\r\n"));
 
   // Cancelling changes nothing, and the name stays remembered.
-  WhenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
+  WhenModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
   form_->textinput().setText(QStringLiteral("typed"));
   trigger("open");
   QCOMPARE(form_->textinput().text(), QStringLiteral("typed"));
@@ -176,8 +167,7 @@ void FileDialogsTest::openDialogStartsEmptyAndRemembersName()
   QCOMPARE(second.name, QStringLiteral("in.txt"));
 }
 
-void FileDialogsTest::questionsAndMessagesHaveNoIconAndTheTitle()
-{
+void FileDialogsTest::questionsAndMessagesHaveNoIconAndTheTitle() {
   QFile file(path(QStringLiteral("old.txt")));
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.close();
@@ -201,7 +191,10 @@ void FileDialogsTest::questionsAndMessagesHaveNoIconAndTheTitle()
   QCOMPARE(overwrite.buttons, QMessageBox::Yes | QMessageBox::No);
   QCOMPARE(overwrite.defaultButton, QMessageBox::Yes);
   QCOMPARE(utf8.title, title);
-  QCOMPARE(utf8.text, QStringLiteral("この文章には Shift_JIS で保存できない文字が含まれています。UTF-8 で保存しますか？"));
+  QCOMPARE(
+      utf8.text,
+      QStringLiteral(
+          "この文章には Shift_JIS で保存できない文字が含まれています。UTF-8 で保存しますか？"));
   QCOMPARE(utf8.icon, QMessageBox::NoIcon);
   QCOMPARE(utf8.buttons, QMessageBox::Yes | QMessageBox::No);
   QCOMPARE(ReadBytes(path(QStringLiteral("old.txt"))), QByteArray());  // No: nothing written

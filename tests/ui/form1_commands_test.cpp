@@ -12,8 +12,7 @@ namespace {
 
 // Runs the event loop as the program does, until it quits or the time is up.
 // Returns whether the program quit.
-bool RunUntilQuit(int timeoutMs = 5000)
-{
+bool RunUntilQuit(int timeoutMs = 5000) {
   QTimer::singleShot(timeoutMs, [] { QCoreApplication::exit(1); });
   return QApplication::exec() == 0;
 }
@@ -35,25 +34,35 @@ class Form1CommandsTest : public QObject {
   void closingForm1LeavesAnOpenWindowRunning();
 
  private:
-  void click(const char *button) { Child<QPushButton>(*form_, button)->click(); }
+  void click(const char* button) { Child<QPushButton>(*form_, button)->click(); }
   std::unique_ptr<Form1> form_;
 };
 
-void Form1CommandsTest::convert_data()
-{
+void Form1CommandsTest::convert_data() {
   QTest::addColumn<QString>("input");
   QTest::addColumn<QString>("output");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("replaces an empty output") << "よろしく" << "" << "夜露死苦";
-  QTest::newRow("replaces the user's edits") << "ミルキー" << "書き直した" << "魅婁鬼威";
-  QTest::newRow("empty input, empty output") << "" << "前の結果" << "";
-  QTest::newRow("CR LF kept") << "よろしく\r\nケンカジョウトウ\r\n" << "" << "夜露死苦\r\n喧嘩上等\r\n";
-  QTest::newRow("empty lines kept") << "\r\n\r\nよろしく" << "" << "\r\n\r\n夜露死苦";
-  QTest::newRow("other text in its place") << "ABC漢字 123" << "" << "ABC漢字 123";
+  QTest::newRow("replaces an empty output") << "よろしく"
+                                            << ""
+                                            << "夜露死苦";
+  QTest::newRow("replaces the user's edits") << "ミルキー"
+                                             << "書き直した"
+                                             << "魅婁鬼威";
+  QTest::newRow("empty input, empty output") << ""
+                                             << "前の結果"
+                                             << "";
+  QTest::newRow("CR LF kept") << "よろしく\r\nケンカジョウトウ\r\n"
+                              << ""
+                              << "夜露死苦\r\n喧嘩上等\r\n";
+  QTest::newRow("empty lines kept") << "\r\n\r\nよろしく"
+                                    << ""
+                                    << "\r\n\r\n夜露死苦";
+  QTest::newRow("other text in its place") << "ABC漢字 123"
+                                           << ""
+                                           << "ABC漢字 123";
 }
 
-void Form1CommandsTest::convert()
-{
+void Form1CommandsTest::convert() {
   QFETCH(QString, input);
   QFETCH(QString, output);
   form_->textinput().setText(input);
@@ -65,8 +74,7 @@ void Form1CommandsTest::convert()
   QCOMPARE(form_->textinput().text(), input);
 }
 
-void Form1CommandsTest::convertTwiceGivesTheSameOutput()
-{
+void Form1CommandsTest::convertTwiceGivesTheSameOutput() {
   form_->textinput().setText(QStringLiteral("ぼうそうぞく"));
   click("Command1");
   const QString first = form_->outputtxt().text();
@@ -75,8 +83,7 @@ void Form1CommandsTest::convertTwiceGivesTheSameOutput()
   QCOMPARE(first, QStringLiteral("暴走族"));
 }
 
-void Form1CommandsTest::clearEmptiesTheInputOnly()
-{
+void Form1CommandsTest::clearEmptiesTheInputOnly() {
   form_->textinput().setText(QStringLiteral("よろしく"));
   click("Command1");
   click("Command2");
@@ -85,8 +92,7 @@ void Form1CommandsTest::clearEmptiesTheInputOnly()
 }
 
 // A plain top-level widget stands in for a help window.
-void Form1CommandsTest::endClosesEveryWindowAndQuits()
-{
+void Form1CommandsTest::endClosesEveryWindowAndQuits() {
   QWidget helpWindow;
   helpWindow.show();
   QTimer::singleShot(0, form_.get(), [this] { Child<QAction>(*form_, "end")->trigger(); });
@@ -96,8 +102,7 @@ void Form1CommandsTest::endClosesEveryWindowAndQuits()
   QVERIFY(!helpWindow.isVisible());
 }
 
-void Form1CommandsTest::closingForm1LeavesAnOpenWindowRunning()
-{
+void Form1CommandsTest::closingForm1LeavesAnOpenWindowRunning() {
   QWidget helpWindow;
   helpWindow.show();
   bool ranOn = false;

@@ -51,10 +51,9 @@ class Form1KeyboardTest : public QObject {
   std::unique_ptr<Form1> form_;
 };
 
-void Form1KeyboardTest::init()
-{
+void Form1KeyboardTest::init() {
   form_ = ShowForm1();
-  for (TextBox *box : {&form_->textinput(), &form_->outputtxt()}) {
+  for (TextBox* box : {&form_->textinput(), &form_->outputtxt()}) {
     box->setText(box == &form_->textinput() ? kInput : kOutput);
     box->setSelStart(kSelStart);
     box->setSelLength(kSelLength);
@@ -62,8 +61,7 @@ void Form1KeyboardTest::init()
   QGuiApplication::clipboard()->setText(kClip);
 }
 
-void Form1KeyboardTest::keys_data()
-{
+void Form1KeyboardTest::keys_data() {
   QTest::addColumn<QString>("focus");
   QTest::addColumn<Key>("key");
   QTest::addColumn<QString>("clicked");  // the button pressed, if any
@@ -81,61 +79,98 @@ void Form1KeyboardTest::keys_data()
   const QString in = QStringLiteral("textinput");
   const QString out = QStringLiteral("outputtxt");
 
-  QTest::newRow("Enter in textinput converts") << in << enter << "Command1" << kInput << 1 << 2 << converted << kClip << in;
-  QTest::newRow("keypad Enter in textinput converts") << in << keypadEnter << "Command1" << kInput << 1 << 2 << converted << kClip << in;
-  QTest::newRow("Shift+Enter in textinput converts") << in << Key{Qt::Key_Return, Qt::ShiftModifier} << "Command1" << kInput << 1 << 2 << converted << kClip << in;
-  QTest::newRow("Enter in outputtxt converts") << out << enter << "Command1" << kInput << 1 << 2 << converted << kClip << out;
-  QTest::newRow("keypad Enter in outputtxt converts") << out << keypadEnter << "Command1" << kInput << 1 << 2 << converted << kClip << out;
-  QTest::newRow("Ctrl+Enter in textinput breaks the line") << in << ctrlEnter << "" << "よ\r\nく" << 3 << 0 << kOutput << kClip << in;
-  QTest::newRow("Ctrl+Enter in outputtxt breaks the line") << out << ctrlEnter << "" << kInput << 1 << 2 << "W\r\nZ" << kClip << out;
-  QTest::newRow("Enter on Command1 converts") << "Command1" << enter << "Command1" << kInput << 1 << 2 << converted << kClip << "Command1";
-  QTest::newRow("keypad Enter on Command1 converts") << "Command1" << keypadEnter << "Command1" << kInput << 1 << 2 << converted << kClip << "Command1";
-  QTest::newRow("Enter on Command2 clears") << "Command2" << enter << "Command2" << "" << 0 << 0 << kOutput << kClip << "Command2";
-  QTest::newRow("Enter on Command3 saves") << "Command3" << enter << "Command3" << kInput << 1 << 2 << kOutput << kClip << "Command3";
-  QTest::newRow("Space on Command2 clears") << "Command2" << Key{Qt::Key_Space, Qt::NoModifier} << "Command2" << "" << 0 << 0 << kOutput << kClip << "Command2";
-  QTest::newRow("Esc in textinput does nothing") << in << Key{Qt::Key_Escape, Qt::NoModifier} << "" << kInput << 1 << 2 << kOutput << kClip << in;
-  QTest::newRow("Esc on Command1 does nothing") << "Command1" << Key{Qt::Key_Escape, Qt::NoModifier} << "" << kInput << 1 << 2 << kOutput << kClip << "Command1";
-  QTest::newRow("Tab in textinput types no tab") << in << Key{Qt::Key_Tab, Qt::NoModifier} << "" << kInput << 1 << 2 << kOutput << kClip << "Command1";
-  QTest::newRow("Tab in outputtxt types no tab") << out << Key{Qt::Key_Tab, Qt::NoModifier} << "" << kInput << 1 << 2 << kOutput << kClip << in;
+  QTest::newRow("Enter in textinput converts")
+      << in << enter << "Command1" << kInput << 1 << 2 << converted << kClip << in;
+  QTest::newRow("keypad Enter in textinput converts")
+      << in << keypadEnter << "Command1" << kInput << 1 << 2 << converted << kClip << in;
+  QTest::newRow("Shift+Enter in textinput converts")
+      << in << Key{Qt::Key_Return, Qt::ShiftModifier} << "Command1" << kInput << 1 << 2 << converted
+      << kClip << in;
+  QTest::newRow("Enter in outputtxt converts")
+      << out << enter << "Command1" << kInput << 1 << 2 << converted << kClip << out;
+  QTest::newRow("keypad Enter in outputtxt converts")
+      << out << keypadEnter << "Command1" << kInput << 1 << 2 << converted << kClip << out;
+  QTest::newRow("Ctrl+Enter in textinput breaks the line")
+      << in << ctrlEnter << ""
+      << "よ\r\nく" << 3 << 0 << kOutput << kClip << in;
+  QTest::newRow("Ctrl+Enter in outputtxt breaks the line")
+      << out << ctrlEnter << "" << kInput << 1 << 2 << "W\r\nZ" << kClip << out;
+  QTest::newRow("Enter on Command1 converts")
+      << "Command1" << enter << "Command1" << kInput << 1 << 2 << converted << kClip << "Command1";
+  QTest::newRow("keypad Enter on Command1 converts")
+      << "Command1" << keypadEnter << "Command1" << kInput << 1 << 2 << converted << kClip
+      << "Command1";
+  QTest::newRow("Enter on Command2 clears") << "Command2" << enter << "Command2"
+                                            << "" << 0 << 0 << kOutput << kClip << "Command2";
+  QTest::newRow("Enter on Command3 saves")
+      << "Command3" << enter << "Command3" << kInput << 1 << 2 << kOutput << kClip << "Command3";
+  QTest::newRow("Space on Command2 clears")
+      << "Command2" << Key{Qt::Key_Space, Qt::NoModifier} << "Command2"
+      << "" << 0 << 0 << kOutput << kClip << "Command2";
+  QTest::newRow("Esc in textinput does nothing") << in << Key{Qt::Key_Escape, Qt::NoModifier} << ""
+                                                 << kInput << 1 << 2 << kOutput << kClip << in;
+  QTest::newRow("Esc on Command1 does nothing")
+      << "Command1" << Key{Qt::Key_Escape, Qt::NoModifier} << "" << kInput << 1 << 2 << kOutput
+      << kClip << "Command1";
+  QTest::newRow("Tab in textinput types no tab")
+      << in << Key{Qt::Key_Tab, Qt::NoModifier} << "" << kInput << 1 << 2 << kOutput << kClip
+      << "Command1";
+  QTest::newRow("Tab in outputtxt types no tab") << out << Key{Qt::Key_Tab, Qt::NoModifier} << ""
+                                                 << kInput << 1 << 2 << kOutput << kClip << in;
 
   // The edit shortcuts act on the input box whichever box has the focus.
   const struct {
-    const char *name;
+    const char* name;
     Key key;
     QString input;
     int selStart, selLength;
     QString clipboard;
   } edits[] = {
-      {"Ctrl+X cuts", {Qt::Key_X, Qt::ControlModifier}, QStringLiteral("よく"), 1, 0, QStringLiteral("ろし")},
+      {"Ctrl+X cuts",
+       {Qt::Key_X, Qt::ControlModifier},
+       QStringLiteral("よく"),
+       1,
+       0,
+       QStringLiteral("ろし")},
       {"Ctrl+C copies", {Qt::Key_C, Qt::ControlModifier}, kInput, 1, 2, QStringLiteral("ろし")},
-      {"Ctrl+V pastes", {Qt::Key_V, Qt::ControlModifier}, QStringLiteral("よクリップく"), 5, 0, kClip},
+      {"Ctrl+V pastes",
+       {Qt::Key_V, Qt::ControlModifier},
+       QStringLiteral("よクリップく"),
+       5,
+       0,
+       kClip},
       {"Del deletes", {Qt::Key_Delete, Qt::NoModifier}, QStringLiteral("よく"), 1, 0, kClip},
-      {"keypad Del deletes", {Qt::Key_Delete, Qt::KeypadModifier}, QStringLiteral("よく"), 1, 0, kClip},
+      {"keypad Del deletes",
+       {Qt::Key_Delete, Qt::KeypadModifier},
+       QStringLiteral("よく"),
+       1,
+       0,
+       kClip},
       {"Ctrl+A selects all", {Qt::Key_A, Qt::ControlModifier}, kInput, 0, 4, kClip},
   };
-  for (const auto &edit : edits)
-    for (const QString &focus : {in, out, QStringLiteral("Command1")})
+  for (const auto& edit : edits)
+    for (const QString& focus : {in, out, QStringLiteral("Command1")})
       QTest::addRow("%s, focus in %s", edit.name, qPrintable(focus))
           << focus << edit.key << "" << edit.input << edit.selStart << edit.selLength << kOutput
           << edit.clipboard << focus;
 }
 
-void Form1KeyboardTest::keys()
-{
+void Form1KeyboardTest::keys() {
   QFETCH(QString, focus);
   QFETCH(Key, key);
   QFETCH(QString, clicked);
 
-  QMap<QString, QSignalSpy *> spies;
+  QMap<QString, QSignalSpy*> spies;
   std::vector<std::unique_ptr<QSignalSpy>> owned;
-  for (const char *name : {"Command1", "Command2", "Command3"}) {
-    owned.push_back(std::make_unique<QSignalSpy>(Child<QPushButton>(*form_, name), &QPushButton::clicked));
+  for (const char* name : {"Command1", "Command2", "Command3"}) {
+    owned.push_back(
+        std::make_unique<QSignalSpy>(Child<QPushButton>(*form_, name), &QPushButton::clicked));
     spies.insert(QString::fromLatin1(name), owned.back().get());
   }
-  const QPlainTextEdit *output = Child<QPlainTextEdit>(*form_, "outputtxt");
+  const QPlainTextEdit* output = Child<QPlainTextEdit>(*form_, "outputtxt");
   const QTextCursor outputSelection = output->textCursor();
 
-  QWidget *target = Child<QWidget>(*form_, qPrintable(focus));
+  QWidget* target = Child<QWidget>(*form_, qPrintable(focus));
   target->setFocus();
   QCOMPARE(QApplication::focusWidget(), target);
   QTest::keyClick(target, key.key, key.modifiers);
@@ -153,25 +188,23 @@ void Form1KeyboardTest::keys()
   QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
 }
 
-void Form1KeyboardTest::tabOrder_data()
-{
+void Form1KeyboardTest::tabOrder_data() {
   QTest::addColumn<QString>("from");
   QTest::addColumn<bool>("backwards");
   QTest::addColumn<QString>("to");
   const QStringList order = {"textinput", "Command1", "Command2", "Command3", "outputtxt"};
   for (qsizetype i = 0; i < order.size(); ++i) {
-    const QString &next = order.at((i + 1) % order.size());
-    const QString &previous = order.at((i + order.size() - 1) % order.size());
+    const QString& next = order.at((i + 1) % order.size());
+    const QString& previous = order.at((i + order.size() - 1) % order.size());
     QTest::addRow("Tab from %s", qPrintable(order.at(i))) << order.at(i) << false << next;
     QTest::addRow("Shift+Tab from %s", qPrintable(order.at(i))) << order.at(i) << true << previous;
   }
 }
 
-void Form1KeyboardTest::tabOrder()
-{
+void Form1KeyboardTest::tabOrder() {
   QFETCH(QString, from);
   QFETCH(bool, backwards);
-  QWidget *start = Child<QWidget>(*form_, qPrintable(from));
+  QWidget* start = Child<QWidget>(*form_, qPrintable(from));
   start->setFocus();
   if (backwards)
     QTest::keyClick(start, Qt::Key_Backtab, Qt::ShiftModifier);
@@ -182,8 +215,7 @@ void Form1KeyboardTest::tabOrder()
   QCOMPARE(form_->outputtxt().text(), kOutput);
 }
 
-void Form1KeyboardTest::deleteKeyWithCaretOnly_data()
-{
+void Form1KeyboardTest::deleteKeyWithCaretOnly_data() {
   QTest::addColumn<QString>("focus");
   QTest::newRow("focus in textinput") << "textinput";
   QTest::newRow("focus in outputtxt") << "outputtxt";
@@ -191,12 +223,10 @@ void Form1KeyboardTest::deleteKeyWithCaretOnly_data()
 
 // Del runs the delete command on the input box's selection: with none, it
 // removes nothing, not even the character after the caret.
-void Form1KeyboardTest::deleteKeyWithCaretOnly()
-{
+void Form1KeyboardTest::deleteKeyWithCaretOnly() {
   QFETCH(QString, focus);
-  for (TextBox *box : {&form_->textinput(), &form_->outputtxt()})
-    box->setSelStart(1);
-  QWidget *target = Child<QWidget>(*form_, qPrintable(focus));
+  for (TextBox* box : {&form_->textinput(), &form_->outputtxt()}) box->setSelStart(1);
+  QWidget* target = Child<QWidget>(*form_, qPrintable(focus));
   target->setFocus();
   QTest::keyClick(target, Qt::Key_Delete);
   QCOMPARE(form_->textinput().text(), kInput);
@@ -205,9 +235,8 @@ void Form1KeyboardTest::deleteKeyWithCaretOnly()
 
 // While an input method composes, Enter commits the composition and nothing
 // else; the window's filters leave the composing text alone.
-void Form1KeyboardTest::composingTextIsLeftToTheInputMethod()
-{
-  QPlainTextEdit *input = Child<QPlainTextEdit>(*form_, "textinput");
+void Form1KeyboardTest::composingTextIsLeftToTheInputMethod() {
+  QPlainTextEdit* input = Child<QPlainTextEdit>(*form_, "textinput");
   input->setFocus();
   form_->textinput().setText(QString());
   QSignalSpy converts(Child<QPushButton>(*form_, "Command1"), &QPushButton::clicked);
@@ -226,8 +255,7 @@ void Form1KeyboardTest::composingTextIsLeftToTheInputMethod()
   QCOMPARE(converts.count(), 1);
 }
 
-void Form1KeyboardTest::accessKeysOpenMenus_data()
-{
+void Form1KeyboardTest::accessKeysOpenMenus_data() {
   QTest::addColumn<Qt::Key>("letter");
   QTest::addColumn<QString>("menu");
   QTest::addColumn<Qt::Key>("itemLetter");
@@ -237,15 +265,14 @@ void Form1KeyboardTest::accessKeysOpenMenus_data()
   QTest::newRow("Alt+E, then A") << Qt::Key_E << "henshu" << Qt::Key_A << "subete";
 }
 
-void Form1KeyboardTest::accessKeysOpenMenus()
-{
+void Form1KeyboardTest::accessKeysOpenMenus() {
   QFETCH(Qt::Key, letter);
   QFETCH(QString, menu);
   QFETCH(Qt::Key, itemLetter);
   QFETCH(QString, item);
   QSignalSpy triggered(Child<QAction>(*form_, qPrintable(item)), &QAction::triggered);
   QTest::keyClick(Child<QWidget>(*form_, "textinput"), letter, Qt::AltModifier);
-  QMenu *opened = Child<QMenu>(*form_, qPrintable(menu));
+  QMenu* opened = Child<QMenu>(*form_, qPrintable(menu));
   QTRY_VERIFY(opened->isVisible());
   QTest::keyClick(opened, itemLetter);
   QCOMPARE(triggered.count(), 1);

@@ -19,33 +19,28 @@
 namespace {
 
 // The open top-level windows of the given name.
-QList<QWidget *> OpenWindows(const QString &name)
-{
-  QList<QWidget *> open;
+QList<QWidget*> OpenWindows(const QString& name) {
+  QList<QWidget*> open;
   const auto windows = QApplication::topLevelWidgets();
-  for (QWidget *window : windows)
-    if (window->isVisible() && window->objectName() == name)
-      open.append(window);
+  for (QWidget* window : windows)
+    if (window->isVisible() && window->objectName() == name) open.append(window);
   return open;
 }
 
-QWidget *OpenWindow(const QString &name)
-{
-  const QList<QWidget *> open = OpenWindows(name);
+QWidget* OpenWindow(const QString& name) {
+  const QList<QWidget*> open = OpenWindows(name);
   return open.size() == 1 ? open.first() : nullptr;
 }
 
-void Trigger(Form1 &form1, const QString &menuItem)
-{
-  auto *action = form1.findChild<QAction *>(menuItem);
+void Trigger(Form1& form1, const QString& menuItem) {
+  auto* action = form1.findChild<QAction*>(menuItem);
   QVERIFY2(action, qPrintable(menuItem));
   action->trigger();
 }
 
 // Every control's place in twips; a window's is the screen place of its
 // client area.
-QRect PlaceInTwips(int left, int top, int width, int height)
-{
+QRect PlaceInTwips(int left, int top, int width, int height) {
   return TwipsToPixels(QRect(left, top, width, height));
 }
 
@@ -70,21 +65,19 @@ class HelpWindowsTest : public QObject {
 
  private:
   void addWindowRows();
-  QWidget *show(const QString &menuItem, const QString &window);
+  QWidget* show(const QString& menuItem, const QString& window);
 
   std::unique_ptr<Form1> form1_;
 };
 
-void HelpWindowsTest::init()
-{
+void HelpWindowsTest::init() {
   form1_ = std::make_unique<Form1>();
   form1_->show();
   QVERIFY(QTest::qWaitForWindowActive(form1_.get()));
 }
 
 // Closing discards a help window; nothing of one test is left to the next.
-void HelpWindowsTest::cleanup()
-{
+void HelpWindowsTest::cleanup() {
   QApplication::closeAllWindows();
   form1_.reset();
   QTRY_VERIFY(OpenWindows(QStringLiteral("Form2")).isEmpty() &&
@@ -92,8 +85,7 @@ void HelpWindowsTest::cleanup()
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void HelpWindowsTest::addWindowRows()
-{
+void HelpWindowsTest::addWindowRows() {
   QTest::addColumn<QString>("menuItem");
   QTest::addColumn<QString>("window");
   QTest::newRow("usage") << QStringLiteral("tukaikata") << QStringLiteral("Form3");
@@ -101,19 +93,16 @@ void HelpWindowsTest::addWindowRows()
 }
 
 // Runs the menu item and waits until its window is open and active.
-QWidget *HelpWindowsTest::show(const QString &menuItem, const QString &window)
-{
+QWidget* HelpWindowsTest::show(const QString& menuItem, const QString& window) {
   Trigger(*form1_, menuItem);
-  QWidget *open = OpenWindow(window);
-  if (open && !QTest::qWaitForWindowActive(open))
-    return nullptr;
+  QWidget* open = OpenWindow(window);
+  if (open && !QTest::qWaitForWindowActive(open)) return nullptr;
   return open;
 }
 
 void HelpWindowsTest::showingTwiceGivesOneWindowInFront_data() { addWindowRows(); }
 
-void HelpWindowsTest::showingTwiceGivesOneWindowInFront()
-{
+void HelpWindowsTest::showingTwiceGivesOneWindowInFront() {
   QFETCH(QString, menuItem);
   QFETCH(QString, window);
   QPointer<QWidget> first = show(menuItem, window);
@@ -123,7 +112,7 @@ void HelpWindowsTest::showingTwiceGivesOneWindowInFront()
   // The main window stays usable beside it; showing again brings it back.
   form1_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form1_.get()));
-  QWidget *second = show(menuItem, window);
+  QWidget* second = show(menuItem, window);
   QCOMPARE(second, first.data());
   QCOMPARE(OpenWindows(window).size(), 1);
   QCOMPARE(QApplication::activeWindow(), first.data());
@@ -131,17 +120,16 @@ void HelpWindowsTest::showingTwiceGivesOneWindowInFront()
 
 void HelpWindowsTest::showingAgainAfterCloseRestoresPlaceAndScroll_data() { addWindowRows(); }
 
-void HelpWindowsTest::showingAgainAfterCloseRestoresPlaceAndScroll()
-{
+void HelpWindowsTest::showingAgainAfterCloseRestoresPlaceAndScroll() {
   QFETCH(QString, menuItem);
   QFETCH(QString, window);
   QPointer<QWidget> first = show(menuItem, window);
   QVERIFY(first);
   const QRect stored = first->geometry();
   first->move(stored.topLeft() + QPoint(40, 30));
-  if (auto *usage = qobject_cast<Form3 *>(first.data())) {
-    QPlainTextEdit *box = usage->Text1().widget();
-    QScrollBar *scroll = box->verticalScrollBar();
+  if (auto* usage = qobject_cast<Form3*>(first.data())) {
+    QPlainTextEdit* box = usage->Text1().widget();
+    QScrollBar* scroll = box->verticalScrollBar();
     QVERIFY2(scroll->maximum() > 0, "the usage text should need scrolling");
     box->moveCursor(QTextCursor::End);
     scroll->setValue(scroll->maximum());
@@ -149,19 +137,18 @@ void HelpWindowsTest::showingAgainAfterCloseRestoresPlaceAndScroll()
   first->close();
   QTRY_VERIFY(first.isNull());
 
-  QWidget *again = show(menuItem, window);
+  QWidget* again = show(menuItem, window);
   QVERIFY(again);
   QCOMPARE(again->geometry(), stored);
-  if (auto *usage = qobject_cast<Form3 *>(again)) {
-    QPlainTextEdit *box = usage->Text1().widget();
+  if (auto* usage = qobject_cast<Form3*>(again)) {
+    QPlainTextEdit* box = usage->Text1().widget();
     QCOMPARE(box->verticalScrollBar()->value(), 0);
     QCOMPARE(box->textCursor().position(), 0);
     QCOMPARE(QApplication::focusWidget(), box);
   }
 }
 
-void HelpWindowsTest::endClosesBothHelpWindows()
-{
+void HelpWindowsTest::endClosesBothHelpWindows() {
   QPointer<QWidget> usage = show(QStringLiteral("tukaikata"), QStringLiteral("Form3"));
   QPointer<QWidget> version = show(QStringLiteral("version"), QStringLiteral("Form2"));
   QVERIFY(usage && version);
@@ -172,15 +159,13 @@ void HelpWindowsTest::endClosesBothHelpWindows()
   QTRY_VERIFY(usage.isNull() && version.isNull());
 }
 
-void HelpWindowsTest::closingMainWindowKeepsProgramRunningUntilHelpWindowCloses_data()
-{
+void HelpWindowsTest::closingMainWindowKeepsProgramRunningUntilHelpWindowCloses_data() {
   addWindowRows();
 }
 
 // Runs the program's own event loop: the main window closes first, and a
 // while later, with the loop still running, the help window closes too.
-void HelpWindowsTest::closingMainWindowKeepsProgramRunningUntilHelpWindowCloses()
-{
+void HelpWindowsTest::closingMainWindowKeepsProgramRunningUntilHelpWindowCloses() {
   QFETCH(QString, menuItem);
   QFETCH(QString, window);
   QPointer<QWidget> help = show(menuItem, window);
@@ -200,8 +185,7 @@ void HelpWindowsTest::closingMainWindowKeepsProgramRunningUntilHelpWindowCloses(
   QVERIFY(helpOpenAfterMainClosed);
 }
 
-void HelpWindowsTest::layout_data()
-{
+void HelpWindowsTest::layout_data() {
   QTest::addColumn<QString>("menuItem");
   QTest::addColumn<QString>("window");
   QTest::addColumn<QString>("control");  // empty: the window's client area
@@ -221,24 +205,22 @@ void HelpWindowsTest::layout_data()
       << PlaceInTwips(120, 960, 4335, 375);
 }
 
-void HelpWindowsTest::layout()
-{
+void HelpWindowsTest::layout() {
   QFETCH(QString, menuItem);
   QFETCH(QString, window);
   QFETCH(QString, control);
   QFETCH(QRect, place);
-  QWidget *open = show(menuItem, window);
+  QWidget* open = show(menuItem, window);
   QVERIFY(open);
-  QWidget *widget = control.isEmpty() ? open : open->findChild<QWidget *>(control);
+  QWidget* widget = control.isEmpty() ? open : open->findChild<QWidget*>(control);
   QVERIFY2(widget, qPrintable(control));
   QCOMPARE(widget->geometry(), place);
 }
 
-void HelpWindowsTest::versionNameInMinchoBoldSizedToCaption()
-{
-  QWidget *version = show(QStringLiteral("version"), QStringLiteral("Form2"));
+void HelpWindowsTest::versionNameInMinchoBoldSizedToCaption() {
+  QWidget* version = show(QStringLiteral("version"), QStringLiteral("Form2"));
   QVERIFY(version);
-  auto *name = version->findChild<QLabel *>(QStringLiteral("Label1"));
+  auto* name = version->findChild<QLabel*>(QStringLiteral("Label1"));
   QVERIFY(name);
   QCOMPARE(name->text(), QStringLiteral("ヤミカゼ"));
   QCOMPARE(name->pos(), PlaceInTwips(360, 240, 0, 0).topLeft());
@@ -247,7 +229,7 @@ void HelpWindowsTest::versionNameInMinchoBoldSizedToCaption()
   QCOMPARE(font.family(), QStringLiteral("IPAMincho"));
   QVERIFY(font.bold());
   QCOMPARE(name->font().pointSizeF(), 17.25);
-  QCOMPARE(QFontInfo(version->findChild<QLabel *>(QStringLiteral("Label4"))->font()).family(),
+  QCOMPARE(QFontInfo(version->findChild<QLabel*>(QStringLiteral("Label4"))->font()).family(),
            QStringLiteral("IPAGothic"));
 }
 

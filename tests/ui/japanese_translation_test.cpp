@@ -10,8 +10,7 @@ class JapaneseTranslationTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void standardButtonsAreJapanese()
-  {
+  void standardButtonsAreJapanese() {
     QVERIFY(InstallJapaneseTranslation(*qApp));
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ヤミカゼ"), QStringLiteral("?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);

@@ -16,8 +16,7 @@ const QString kNoDisplay = QStringLiteral(
     "yamikaze: ディスプレイに接続できないため、ウィンドウを開けません"
     "（DISPLAY または WAYLAND_DISPLAY を確かめてください）。\n");
 
-QString Refused(const QString &argument)
-{
+QString Refused(const QString& argument) {
   return QStringLiteral("yamikaze: 引数は取りません: ") + argument +
          QStringLiteral("（yamikaze --help を参照）\n");
 }
@@ -32,14 +31,13 @@ struct Run {
 
 // Runs the program with the arguments and with only the given window-system
 // variables set (none of the test's own).
-Run RunProgram(const QStringList &arguments, const QStringList &variables)
-{
+Run RunProgram(const QStringList& arguments, const QStringList& variables) {
   static QTemporaryDir runtimeDir;  // a private XDG_RUNTIME_DIR keeps Qt quiet
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
     environment.remove(QString::fromLatin1(name));
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-  for (const QString &variable : variables)
+  for (const QString& variable : variables)
     environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
   QProcess process;
   process.setProcessEnvironment(environment);
@@ -50,7 +48,8 @@ Run RunProgram(const QStringList &arguments, const QStringList &variables)
     return {};
   }
   Run run;
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 128 + process.exitCode();
+  run.status =
+      process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 128 + process.exitCode();
   run.out = QString::fromUtf8(process.readAllStandardOutput());
   run.err = QString::fromUtf8(process.readAllStandardError());
   return run;
@@ -70,11 +69,11 @@ class StartChecksTest : public QObject {
   void platformChoice();
 };
 
-void StartChecksTest::informationNeedsNoDisplay_data()
-{
+void StartChecksTest::informationNeedsNoDisplay_data() {
   QTest::addColumn<QString>("argument");
   QTest::addColumn<QStringList>("expectedParts");
-  QTest::newRow("--version") << QStringLiteral("--version") << QStringList{QStringLiteral("ヤミカゼ Ver1.01\n")};
+  QTest::newRow("--version") << QStringLiteral("--version")
+                             << QStringList{QStringLiteral("ヤミカゼ Ver1.01\n")};
   QTest::newRow("-v") << QStringLiteral("-v") << QStringList{QStringLiteral("ヤミカゼ Ver1.01\n")};
   const QStringList help = {QStringLiteral("当て字の漢字"), QStringLiteral("使い方: yamikaze\n"),
                             QStringLiteral("引数は取りません"), QStringLiteral("yamikaze-convert")};
@@ -82,19 +81,16 @@ void StartChecksTest::informationNeedsNoDisplay_data()
   QTest::newRow("-h") << QStringLiteral("-h") << help;
 }
 
-void StartChecksTest::informationNeedsNoDisplay()
-{
+void StartChecksTest::informationNeedsNoDisplay() {
   QFETCH(QString, argument);
   QFETCH(QStringList, expectedParts);
   const Run run = RunProgram({argument}, {});
   QCOMPARE(run.status, 0);
   QCOMPARE(run.err, QString());
-  for (const QString &part : expectedParts)
-    QVERIFY2(run.out.contains(part), qPrintable(run.out));
+  for (const QString& part : expectedParts) QVERIFY2(run.out.contains(part), qPrintable(run.out));
 }
 
-void StartChecksTest::wordsAtStart_data()
-{
+void StartChecksTest::wordsAtStart_data() {
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<QStringList>("variables");
   QTest::addColumn<int>("status");
@@ -102,29 +98,32 @@ void StartChecksTest::wordsAtStart_data()
 
   QTest::newRow("no display at all") << QStringList{} << QStringList{} << 1 << kNoDisplay;
   QTest::newRow("an X display nobody serves")
-      << QStringList{} << QStringList{QStringLiteral("DISPLAY=") + kNoSuchDisplay} << 1 << kNoDisplay;
+      << QStringList{} << QStringList{QStringLiteral("DISPLAY=") + kNoSuchDisplay} << 1
+      << kNoDisplay;
   QTest::newRow("a file name") << QStringList{QStringLiteral("file.txt")}
                                << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")} << 2
                                << Refused(QStringLiteral("file.txt"));
   QTest::newRow("an unknown option") << QStringList{QStringLiteral("--verbose")}
-                                     << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")} << 2
-                                     << Refused(QStringLiteral("--verbose"));
+                                     << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")}
+                                     << 2 << Refused(QStringLiteral("--verbose"));
   // The refusal comes after the platform has started, so status 2 shows that
   // the chosen platform served although the X display cannot be reached.
   QTest::newRow("-platform chosen over DISPLAY, its value taken by Qt")
-      << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("extra")}
-      << QStringList{QStringLiteral("DISPLAY=") + kNoSuchDisplay} << 2 << Refused(QStringLiteral("extra"));
+      << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                     QStringLiteral("extra")}
+      << QStringList{QStringLiteral("DISPLAY=") + kNoSuchDisplay} << 2
+      << Refused(QStringLiteral("extra"));
   QTest::newRow("QT_QPA_PLATFORM chosen over DISPLAY")
       << QStringList{QStringLiteral("extra")}
-      << QStringList{QStringLiteral("DISPLAY=") + kNoSuchDisplay, QStringLiteral("QT_QPA_PLATFORM=offscreen")}
+      << QStringList{QStringLiteral("DISPLAY=") + kNoSuchDisplay,
+                     QStringLiteral("QT_QPA_PLATFORM=offscreen")}
       << 2 << Refused(QStringLiteral("extra"));
   QTest::newRow("a platform that does not exist")
-      << QStringList{QStringLiteral("-platform"), QStringLiteral("no-such-platform")} << QStringList{} << 1
-      << kNoDisplay;
+      << QStringList{QStringLiteral("-platform"), QStringLiteral("no-such-platform")}
+      << QStringList{} << 1 << kNoDisplay;
 }
 
-void StartChecksTest::wordsAtStart()
-{
+void StartChecksTest::wordsAtStart() {
   QFETCH(QStringList, arguments);
   QFETCH(QStringList, variables);
   QFETCH(int, status);
@@ -135,8 +134,7 @@ void StartChecksTest::wordsAtStart()
   QCOMPARE(run.out, QString());
 }
 
-void StartChecksTest::platformChoice_data()
-{
+void StartChecksTest::platformChoice_data() {
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<QStringList>("variables");
   QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM afterwards; empty: unset
@@ -147,35 +145,34 @@ void StartChecksTest::platformChoice_data()
   QTest::newRow("X11 session") << QStringList{} << QStringList{x11} << QStringLiteral("xcb");
   QTest::newRow("Wayland session with XWayland")
       << QStringList{} << QStringList{x11, wayland, session} << QStringLiteral("xcb");
-  QTest::newRow("Wayland alone: Qt's choice") << QStringList{} << QStringList{wayland, session} << QString();
+  QTest::newRow("Wayland alone: Qt's choice")
+      << QStringList{} << QStringList{wayland, session} << QString();
   QTest::newRow("no display: Qt's choice") << QStringList{} << QStringList{} << QString();
   QTest::newRow("QT_QPA_PLATFORM respected")
       << QStringList{} << QStringList{x11, wayland, QStringLiteral("QT_QPA_PLATFORM=wayland")}
       << QStringLiteral("wayland");
   QTest::newRow("-platform respected")
-      << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")} << QStringList{x11, wayland}
-      << QString();
+      << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")}
+      << QStringList{x11, wayland} << QString();
   QTest::newRow("--platform respected")
-      << QStringList{QStringLiteral("--platform"), QStringLiteral("wayland")} << QStringList{x11} << QString();
+      << QStringList{QStringLiteral("--platform"), QStringLiteral("wayland")} << QStringList{x11}
+      << QString();
 }
 
 // In this process: the variables set as given, then the choice made.
-void StartChecksTest::platformChoice()
-{
+void StartChecksTest::platformChoice() {
   QFETCH(QStringList, arguments);
   QFETCH(QStringList, variables);
   QFETCH(QString, platform);
-  for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
     qunsetenv(name);
-  for (const QString &variable : variables)
+  for (const QString& variable : variables)
     qputenv(qPrintable(variable.section(u'=', 0, 0)), variable.section(u'=', 1).toUtf8());
 
   std::vector<QByteArray> storage{QByteArrayLiteral("yamikaze")};
-  for (const QString &argument : arguments)
-    storage.push_back(argument.toUtf8());
-  std::vector<char *> argv;
-  for (QByteArray &argument : storage)
-    argv.push_back(argument.data());
+  for (const QString& argument : arguments) storage.push_back(argument.toUtf8());
+  std::vector<char*> argv;
+  for (QByteArray& argument : storage) argv.push_back(argument.data());
   PreferX11(static_cast<int>(argv.size()), argv.data());
 
   QCOMPARE(qEnvironmentVariable("QT_QPA_PLATFORM"), platform);

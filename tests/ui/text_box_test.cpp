@@ -24,8 +24,7 @@ class TextBoxTest : public QObject {
   QWidget parent_;
 };
 
-void TextBoxTest::textRoundTrip_data()
-{
+void TextBoxTest::textRoundTrip_data() {
   QTest::addColumn<QString>("set");
   QTest::addColumn<QString>("expected");
   QTest::newRow("empty") << QString() << QString();
@@ -39,8 +38,7 @@ void TextBoxTest::textRoundTrip_data()
       << QStringLiteral("\U0001F600\r\n\U00020B9F") << QStringLiteral("\U0001F600\r\n\U00020B9F");
 }
 
-void TextBoxTest::textRoundTrip()
-{
+void TextBoxTest::textRoundTrip() {
   QFETCH(QString, set);
   QFETCH(QString, expected);
   TextBox box(QStringLiteral("box"), &parent_);
@@ -48,8 +46,7 @@ void TextBoxTest::textRoundTrip()
   QCOMPARE(box.text(), expected);
 }
 
-void TextBoxTest::selectionOffsets_data()
-{
+void TextBoxTest::selectionOffsets_data() {
   // Widget positions (one per line break) against the program's offsets.
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("anchor");
@@ -65,12 +62,10 @@ void TextBoxTest::selectionOffsets_data()
   QTest::newRow("backwards selection")
       << QStringLiteral("ab\r\ncd") << 4 << 1 << 1 << 4 << QStringLiteral("b\r\nc");
   QTest::newRow("surrogate pair counts two")
-      << QStringLiteral("\U0001F600\r\nx") << 0 << 4 << 0 << 5
-      << QStringLiteral("\U0001F600\r\nx");
+      << QStringLiteral("\U0001F600\r\nx") << 0 << 4 << 0 << 5 << QStringLiteral("\U0001F600\r\nx");
 }
 
-void TextBoxTest::selectionOffsets()
-{
+void TextBoxTest::selectionOffsets() {
   QFETCH(QString, text);
   QFETCH(int, anchor);
   QFETCH(int, position);
@@ -86,8 +81,7 @@ void TextBoxTest::selectionOffsets()
   QTEST(box.selText(), "selText");
 }
 
-void TextBoxTest::setSelectionByOffsets_data()
-{
+void TextBoxTest::setSelectionByOffsets_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("start");
   QTest::addColumn<int>("length");
@@ -103,8 +97,7 @@ void TextBoxTest::setSelectionByOffsets_data()
   QTest::newRow("start beyond the end") << QStringLiteral("ab") << 9 << 0 << QString() << 2;
 }
 
-void TextBoxTest::setSelectionByOffsets()
-{
+void TextBoxTest::setSelectionByOffsets() {
   QFETCH(QString, text);
   QFETCH(int, start);
   QFETCH(int, length);
@@ -117,24 +110,22 @@ void TextBoxTest::setSelectionByOffsets()
   QTEST(box.selStart(), "selStart");
 }
 
-void TextBoxTest::replaceSelection_data()
-{
+void TextBoxTest::replaceSelection_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("start");
   QTest::addColumn<int>("length");
   QTest::addColumn<QString>("replacement");
   QTest::addColumn<QString>("expected");
-  QTest::newRow("insert at caret") << QStringLiteral("ac") << 1 << 0 << QStringLiteral("b")
-                                   << QStringLiteral("abc");
-  QTest::newRow("remove selection") << QStringLiteral("a\r\nb") << 1 << 2 << QString()
-                                    << QStringLiteral("ab");
-  QTest::newRow("insert CR LF lines") << QStringLiteral("ab") << 1 << 0
-                                      << QStringLiteral("1\r\n2") << QStringLiteral("a1\r\n2b");
+  QTest::newRow("insert at caret")
+      << QStringLiteral("ac") << 1 << 0 << QStringLiteral("b") << QStringLiteral("abc");
+  QTest::newRow("remove selection")
+      << QStringLiteral("a\r\nb") << 1 << 2 << QString() << QStringLiteral("ab");
+  QTest::newRow("insert CR LF lines")
+      << QStringLiteral("ab") << 1 << 0 << QStringLiteral("1\r\n2") << QStringLiteral("a1\r\n2b");
   QTest::newRow("empty text, empty replacement") << QString() << 0 << 0 << QString() << QString();
 }
 
-void TextBoxTest::replaceSelection()
-{
+void TextBoxTest::replaceSelection() {
   QFETCH(QString, text);
   QFETCH(int, start);
   QFETCH(int, length);

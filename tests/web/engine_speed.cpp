@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     outputUnits = converted.size();
   }
   const double megabytes = static_cast<double>(text.size() * 2) / (1024 * 1024);
-  std::printf("%-7s %zu units in, %zu out: best of %d %.2f ms, %.0f MB/s\n", argv[1], text.size(), outputUnits,
-              repetitions, best * 1000, megabytes / best);
+  std::printf("%-7s %zu units in, %zu out: best of %d %.2f ms, %.0f MB/s\n", argv[1], text.size(),
+              outputUnits, repetitions, best * 1000, megabytes / best);
   return 0;
 }

@@ -20,9 +20,10 @@ std::u16string Convert(std::u16string_view text);
 
 // The stages, each usable alone.
 std::u16string Zenkanaka(std::u16string_view source);  // half-width and hiragana to katakana
-std::u16string betsukana(std::u16string_view source);  // folds kana the dictionary lacks, writes out long vowels
+std::u16string betsukana(
+    std::u16string_view source);  // folds kana the dictionary lacks, writes out long vowels
 std::u16string KanaToKan(std::u16string_view source);  // the ateji dictionary pass
-std::u16string Juui(std::u16string_view source);       // leftover small kana and ン to full-size kana
+std::u16string Juui(std::u16string_view source);  // leftover small kana and ン to full-size kana
 
 // Converts a text that arrives in pieces, giving exactly what Convert gives
 // for the whole text: a piece is converted up to its last kana run, which is

@@ -11,7 +11,8 @@ namespace yamikaze::reference {
 
 // Replaces every occurrence of `find`, scanning left to right without overlap;
 // nothing inserted is looked at again. An empty `find` changes nothing.
-std::u16string ReplaceAll(std::u16string_view text, std::u16string_view find, std::u16string_view with);
+std::u16string ReplaceAll(std::u16string_view text, std::u16string_view find,
+                          std::u16string_view with);
 
 std::u16string Convert(std::u16string_view text);
 std::u16string Zenkanaka(std::u16string_view source);
