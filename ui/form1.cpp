@@ -18,11 +18,12 @@
 #include "text_box.h"
 #include "text_box_keys.h"
 #include "twips.h"
+#include "version.h"
 
 namespace {
 
 // The window's caption; the gap is an ideographic space.
-const QString kCaption = QStringLiteral("ヤミカゼ\u3000Ver1.01");
+const QString kCaption = QStringLiteral("ヤミカゼ\u3000Ver" YAMIKAZE_VERSION);
 
 // The client area's size, and the screen position of its top-left corner, in twips.
 constexpr QSize kClientSize{10365, 3525};

@@ -6,12 +6,13 @@
 #include "fonts.h"
 #include "program_icon.h"
 #include "twips.h"
+#include "version.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("バージョン情報");
 const QString kName = QStringLiteral("ヤミカゼ");
-const QString kVersion = QStringLiteral("Ver1.01");
+const QString kVersion = QStringLiteral("Ver" YAMIKAZE_VERSION);
 const QString kCredit = QStringLiteral("C++ と Qt で作成　作者：ヤミカゼ開発チーム");
 
 // The client area's screen place and size, in twips.
