@@ -196,10 +196,7 @@ void Form1::wireCommands() {
   connect(tukaikata_, &QAction::triggered, this, &Form1::showUsage);
   connect(version_, &QAction::triggered, this, &Form1::showVersion);
 
-  keys_ = new TextBoxKeys(Command1_,
-                          {kiritori_->shortcut(), kopii_->shortcut(), haritsuke_->shortcut(),
-                           sakujo_->shortcut(), subete_->shortcut()},
-                          this);
+  keys_ = new TextBoxKeys(Command1_, menuBar(), this);
   keys_->watch(textinput_->widget());
   keys_->watch(outputtxt_->widget());
 }
