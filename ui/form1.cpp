@@ -13,6 +13,7 @@
 #include "fonts.h"
 #include "form2.h"
 #include "form3.h"
+#include "new_label.h"
 #include "program_icon.h"
 #include "single_window.h"
 #include "text_box.h"
@@ -63,14 +64,6 @@ void Place(QWidget* control, const ControlPlace& place) {
 void PlaceSizedToCaption(QLabel* label, const ControlPlace& place) {
   Place(label, place);
   label->adjustSize();
-}
-
-QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setTextFormat(Qt::PlainText);
-  return label;
 }
 
 // autoDefault: outside a dialog a button takes Enter only with it set.
