@@ -8,6 +8,7 @@
 #include "kana_splicer.h"
 #include "messages.h"
 #include "output_spool.h"
+#include "version.h"
 
 namespace yamikaze::cli {
 namespace {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "version.h"
+
 namespace {
 
 // The arguments that ask for the help or the version.
@@ -15,11 +17,12 @@ constexpr std::string_view kHelpArguments[] = {"--help", "-h"};
 constexpr std::string_view kVersionArguments[] = {"--version", "-v"};
 
 // The version line, as the version window shows it.
-constexpr std::string_view kVersionLine = "ヤミカゼ Ver1.01\n";
+constexpr std::string_view kVersionLine = "ヤミカゼ Ver" YAMIKAZE_VERSION "\n";
 
 // The help; the filter's place is added at run time.
 constexpr std::string_view kHelpText =
-    "ヤミカゼ Ver1.01: 文字列のひらがな・カタカナ・半角カタカナを、暴走族風の当て字の漢字に\n"
+    "ヤミカゼ Ver" YAMIKAZE_VERSION
+    ": 文字列のひらがな・カタカナ・半角カタカナを、暴走族風の当て字の漢字に\n"
     "変換するデスクトップソフトです（ヨロシク → 夜露死苦）。\n"
     "\n"
     "使い方: yamikaze\n"

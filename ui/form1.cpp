@@ -13,16 +13,18 @@
 #include "fonts.h"
 #include "form2.h"
 #include "form3.h"
+#include "new_label.h"
 #include "program_icon.h"
 #include "single_window.h"
 #include "text_box.h"
 #include "text_box_keys.h"
 #include "twips.h"
+#include "version.h"
 
 namespace {
 
 // The window's caption; the gap is an ideographic space.
-const QString kCaption = QStringLiteral("ヤミカゼ\u3000Ver1.01");
+const QString kCaption = QStringLiteral("ヤミカゼ\u3000Ver" YAMIKAZE_VERSION);
 
 // The client area's size, and the screen position of its top-left corner, in twips.
 constexpr QSize kClientSize{10365, 3525};
@@ -62,14 +64,6 @@ void Place(QWidget* control, const ControlPlace& place) {
 void PlaceSizedToCaption(QLabel* label, const ControlPlace& place) {
   Place(label, place);
   label->adjustSize();
-}
-
-QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setTextFormat(Qt::PlainText);
-  return label;
 }
 
 // autoDefault: outside a dialog a button takes Enter only with it set.
@@ -195,10 +189,7 @@ void Form1::wireCommands() {
   connect(tukaikata_, &QAction::triggered, this, &Form1::showUsage);
   connect(version_, &QAction::triggered, this, &Form1::showVersion);
 
-  keys_ = new TextBoxKeys(Command1_,
-                          {kiritori_->shortcut(), kopii_->shortcut(), haritsuke_->shortcut(),
-                           sakujo_->shortcut(), subete_->shortcut()},
-                          this);
+  keys_ = new TextBoxKeys(Command1_, menuBar(), this);
   keys_->watch(textinput_->widget());
   keys_->watch(outputtxt_->widget());
 }

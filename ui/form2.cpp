@@ -4,14 +4,16 @@
 
 #include "accessible_window.h"
 #include "fonts.h"
+#include "new_label.h"
 #include "program_icon.h"
 #include "twips.h"
+#include "version.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("バージョン情報");
 const QString kName = QStringLiteral("ヤミカゼ");
-const QString kVersion = QStringLiteral("Ver1.01");
+const QString kVersion = QStringLiteral("Ver" YAMIKAZE_VERSION);
 const QString kCredit = QStringLiteral("C++ と Qt で作成　作者：ヤミカゼ開発チーム");
 
 // The client area's screen place and size, in twips.
@@ -28,15 +30,6 @@ constexpr QRect kLabel4Place{120, 960, 4335, 375};
 constexpr qreal kLabel1Points = 17.25;
 constexpr qreal kLabel2Points = 9.75;
 
-QLabel* NewLabel(const QString& name, const QString& caption, const QRect& place, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setTextFormat(Qt::PlainText);
-  label->setGeometry(TwipsToPixels(place));
-  return label;
-}
-
 }  // namespace
 
 Form2::Form2() {
@@ -51,12 +44,15 @@ Form2::Form2() {
 }
 
 void Form2::createControls() {
-  Label1_ = NewLabel(QStringLiteral("Label1"), kName, kLabel1Place, this);
+  Label1_ = NewLabel(QStringLiteral("Label1"), kName, this);
+  Label1_->setGeometry(TwipsToPixels(kLabel1Place));
   Label1_->setFont(MinchoFont(kLabel1Points, true));
   Label1_->adjustSize();
-  Label2_ = NewLabel(QStringLiteral("Label2"), kVersion, kLabel2Place, this);
+  Label2_ = NewLabel(QStringLiteral("Label2"), kVersion, this);
+  Label2_->setGeometry(TwipsToPixels(kLabel2Place));
   Label2_->setFont(GothicFont(kLabel2Points, true));
-  Label4_ = NewLabel(QStringLiteral("Label4"), kCredit, kLabel4Place, this);
+  Label4_ = NewLabel(QStringLiteral("Label4"), kCredit, this);
+  Label4_->setGeometry(TwipsToPixels(kLabel4Place));
 }
 
 void Form2::placeWindow() { setGeometry(TwipsToPixels(kClientArea)); }

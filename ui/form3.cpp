@@ -1,5 +1,6 @@
 #include "form3.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -9,25 +10,16 @@
 #include "text_box.h"
 #include "twips.h"
 
+// Outside any namespace, as Q_INIT_RESOURCE requires: the resource lives in a
+// static library, so nothing would pull it into the program unless named here.
+static void InitUsageResource() { Q_INIT_RESOURCE(usage); }
+
 namespace {
 
-// The usage text: fourteen lines, each followed by CR LF. Lines 4 and 5, and
-// 9 and 10, are one sentence each; the break inside 保存 belongs to the text.
-const QString kUsageText = QStringLiteral(
-    "■暴走族風文字列作成支援ソフト「ヤミカゼ Ver1.01」の使い方\r\n"
-    "・まず、上のますに変換したい言葉を入力します。\r\n"
-    "・次に、「変換！」ボタンを押します。\r\n"
-    "・すると、入力した文字列のうち、ひらがな・カタカナ・半角カタカナ部分\r\n"
-    "が暴走族風に変換されて出てきます。\r\n"
-    "(例）変換前：ミルキー\r\n"
-    "                ↓\r\n"
-    "\u3000\u3000 変換後：魅婁鬼威\r\n"
-    "・文字列をその場で編集した後、「ファイル」メニューの「名前をつけて保\r\n"
-    "存」を押すと保存できます。\r\n"
-    "\r\n"
-    "○開発環境：C++ と Qt\r\n"
-    "○履歴：2026年12月22日　Ver1.01 初版\r\n"
-    "○作者：ヤミカゼ開発チーム\r\n");
+// The usage text (usage.txt.in): fourteen lines, each followed by a line
+// break. Lines 4 and 5, and 9 and 10, are one sentence each; the break inside
+// 保存 belongs to the text.
+const QString kUsageResource = QStringLiteral(":/text/usage.txt");
 
 const QString kCaption = QStringLiteral("使い方");
 
@@ -35,6 +27,14 @@ const QString kCaption = QStringLiteral("使い方");
 constexpr QRect kClientArea{3225, 1020, 8535, 3285};
 constexpr QRect kText1Place{0, 0, 8535, 3132};
 constexpr qreal kText1Points = 12;
+
+// The file holds LF line breaks; the box holds the program's CR LF.
+QString UsageText() {
+  InitUsageResource();
+  QFile file(kUsageResource);
+  if (!file.open(QIODevice::ReadOnly)) return QString();  // built into the program
+  return QString::fromUtf8(file.readAll()).replace(u'\n', QStringLiteral("\r\n"));
+}
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void Form3::createControls() {
   box->setAccessibleName(kCaption);  // a screen reader names the box after its window
   box->setReadOnly(true);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  Text1_->setText(kUsageText);
+  Text1_->setText(UsageText());
   box->moveCursor(QTextCursor::Start);
   box->setFocus();
 }

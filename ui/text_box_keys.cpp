@@ -1,10 +1,11 @@
 #include "text_box_keys.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
-#include <utility>
 
 namespace {
 
@@ -12,13 +13,21 @@ bool IsEnter(const QKeyEvent& key) {
   return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
+// Whether one of the actions, or of those in their menus at any depth, has
+// the key sequence as a shortcut.
+bool IsShortcutOf(const QList<QAction*>& actions, const QKeySequence& pressed) {
+  for (const QAction* action : actions) {
+    if (action->shortcuts().contains(pressed)) return true;
+    if (const QMenu* menu = action->menu(); menu && IsShortcutOf(menu->actions(), pressed))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-TextBoxKeys::TextBoxKeys(QAbstractButton* defaultButton, QList<QKeySequence> windowShortcuts,
-                         QObject* parent)
-    : QObject(parent),
-      defaultButton_(defaultButton),
-      windowShortcuts_(std::move(windowShortcuts)) {}
+TextBoxKeys::TextBoxKeys(QAbstractButton* defaultButton, const QWidget* menus, QObject* parent)
+    : QObject(parent), defaultButton_(defaultButton), menus_(menus) {}
 
 void TextBoxKeys::watch(QPlainTextEdit* box) { box->installEventFilter(this); }
 
@@ -48,7 +57,7 @@ bool TextBoxKeys::eventFilter(QObject* watched, QEvent* event) {
 bool TextBoxKeys::isWindowShortcut(const QKeyEvent& key) const {
   // The keypad's Del is the same key to the user.
   const QKeySequence pressed(key.keyCombination().toCombined() & ~Qt::KeypadModifier);
-  return windowShortcuts_.contains(pressed);
+  return IsShortcutOf(menus_->actions(), pressed);
 }
 
 bool TextBoxKeys::handleKeyPress(QPlainTextEdit* box, const QKeyEvent& key) {

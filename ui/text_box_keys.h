@@ -2,25 +2,27 @@
 // filter installed on both:
 // - Enter (Return or keypad Enter) presses the window's default button and
 //   types nothing; Ctrl+Enter types a line break.
-// - The window's own shortcuts (the edit menu's) reach the window's actions:
-//   the box does not claim them, so it never sees those keys.
+// - The window's own shortcuts reach the window's actions: the box does not
+//   claim them, so it never sees those keys. They are read off the actions of
+//   the menu bar's menus as each key comes, so that a command added to a menu
+//   with a shortcut needs nothing here.
 // While an input method is composing in a box, the keys are left to it.
 #pragma once
 
-#include <QKeySequence>
-#include <QList>
 #include <QObject>
 #include <QSet>
 
 class QAbstractButton;
 class QKeyEvent;
 class QPlainTextEdit;
+class QWidget;
 
 class TextBoxKeys : public QObject {
   Q_OBJECT
 
  public:
-  TextBoxKeys(QAbstractButton* defaultButton, QList<QKeySequence> windowShortcuts, QObject* parent);
+  // `menus` is the window's menu bar: its actions, and those of its menus.
+  TextBoxKeys(QAbstractButton* defaultButton, const QWidget* menus, QObject* parent);
 
   void watch(QPlainTextEdit* box);
 
@@ -32,6 +34,6 @@ class TextBoxKeys : public QObject {
   bool handleKeyPress(QPlainTextEdit* box, const QKeyEvent& key);
 
   QAbstractButton* defaultButton_;
-  QList<QKeySequence> windowShortcuts_;
+  const QWidget* menus_;
   QSet<QObject*> composing_;
 };

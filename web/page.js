@@ -12,26 +12,6 @@ const Texts = {
   saveName: 'ヤミカゼ.txt',
 };
 
-// The usage text of 使い方: fourteen lines, each followed by a line break.
-// Lines 4 and 5, and 9 and 10, are one sentence each; the break inside 保存
-// belongs to the text.
-const UsageLines = [
-  '■暴走族風文字列作成支援ソフト「ヤミカゼ Ver1.01」の使い方',
-  '・まず、上のますに変換したい言葉を入力します。',
-  '・次に、「変換！」ボタンを押します。',
-  '・すると、入力した文字列のうち、ひらがな・カタカナ・半角カタカナ部分',
-  'が暴走族風に変換されて出てきます。',
-  '(例）変換前：ミルキー',
-  '                ↓',
-  '\u3000\u3000 変換後：魅婁鬼威',
-  '・文字列をその場で編集した後、「ファイル」メニューの「名前をつけて保',
-  '存」を押すと保存できます。',
-  '',
-  '○開発環境：C++ と Qt',
-  '○履歴：2026年12月22日　Ver1.01 初版',
-  '○作者：ヤミカゼ開発チーム',
-];
-
 // Code page 932 (Windows' Shift_JIS). Browsers decode it but cannot encode
 // it, so the encoder is read off the browser's own decoder: every single byte
 // and every two-byte code is decoded once, and each character keeps the
@@ -373,7 +353,6 @@ function carriesFiles(event) {
 
 function wirePage() {
   const element = (id) => document.getElementById(id);
-  element('Text1').value = UsageLines.map((line) => line + '\n').join('');
   element('Command1').addEventListener('click', Form1.convert);
   element('Command2').addEventListener('click', Form1.clear);
   element('Command3').addEventListener('click', Form1.save);

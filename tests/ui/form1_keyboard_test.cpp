@@ -43,6 +43,8 @@ class Form1KeyboardTest : public QObject {
   void tabOrder();
   void deleteKeyWithCaretOnly_data();
   void deleteKeyWithCaretOnly();
+  void shortcutOfAnAddedCommandReachesIt_data();
+  void shortcutOfAnAddedCommandReachesIt();
   void composingTextIsLeftToTheInputMethod();
   void accessKeysOpenMenus_data();
   void accessKeysOpenMenus();
@@ -231,6 +233,36 @@ void Form1KeyboardTest::deleteKeyWithCaretOnly() {
   QTest::keyClick(target, Qt::Key_Delete);
   QCOMPARE(form_->textinput().text(), kInput);
   QCOMPARE(form_->outputtxt().text(), kOutput);
+}
+
+void Form1KeyboardTest::shortcutOfAnAddedCommandReachesIt_data() {
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<bool>("inSubmenu");
+  QTest::newRow("in the edit menu") << "henshu" << false;
+  QTest::newRow("in a submenu of the help menu") << "help" << true;
+}
+
+// The boxes let pass the shortcuts of whatever commands the menus hold, not
+// of a list kept beside them. Ctrl+Z, a box's own undo, is what a box would
+// otherwise take for itself.
+void Form1KeyboardTest::shortcutOfAnAddedCommandReachesIt() {
+  QFETCH(QString, menu);
+  QFETCH(bool, inSubmenu);
+  QMenu* holder = Child<QMenu>(*form_, qPrintable(menu));
+  if (inSubmenu) holder = holder->addMenu(QStringLiteral("added menu"));
+  QAction* added = holder->addAction(QStringLiteral("added command"));
+  added->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  QSignalSpy triggered(added, &QAction::triggered);
+
+  for (const char* name : {"textinput", "outputtxt"}) {
+    QWidget* box = Child<QWidget>(*form_, name);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_B);  // replaces the selection: something to undo
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+  }
+  QCOMPARE(triggered.count(), 2);
+  QCOMPARE(form_->textinput().text(), QStringLiteral("よbく"));
+  QCOMPARE(form_->outputtxt().text(), QStringLiteral("WbZ"));
 }
 
 // While an input method composes, Enter commits the composition and nothing

@@ -54,6 +54,8 @@ class HelpWindowsTest : public QObject {
   void cleanup();
   void showingTwiceGivesOneWindowInFront_data();
   void showingTwiceGivesOneWindowInFront();
+  void showingAMinimizedWindowRestoresItInFront_data();
+  void showingAMinimizedWindowRestoresItInFront();
   void showingAgainAfterCloseRestoresPlaceAndScroll_data();
   void showingAgainAfterCloseRestoresPlaceAndScroll();
   void endClosesBothHelpWindows();
@@ -116,6 +118,30 @@ void HelpWindowsTest::showingTwiceGivesOneWindowInFront() {
   QCOMPARE(second, first.data());
   QCOMPARE(OpenWindows(window).size(), 1);
   QCOMPARE(QApplication::activeWindow(), first.data());
+}
+
+void HelpWindowsTest::showingAMinimizedWindowRestoresItInFront_data() { addWindowRows(); }
+
+// Shown again while minimized, the window comes back as it was before, where
+// the user put it, and takes the focus from the main window.
+void HelpWindowsTest::showingAMinimizedWindowRestoresItInFront() {
+  QFETCH(QString, menuItem);
+  QFETCH(QString, window);
+  QPointer<QWidget> first = show(menuItem, window);
+  QVERIFY(first);
+  const QPoint placed = first->pos() + QPoint(40, 30);
+  first->move(placed);
+  first->showMinimized();
+  QTRY_VERIFY(first->windowState() & Qt::WindowMinimized);
+  form1_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form1_.get()));
+
+  Trigger(*form1_, menuItem);
+  QCOMPARE(OpenWindows(window), QList<QWidget*>{first.data()});
+  QTRY_COMPARE(first->windowState() & Qt::WindowMinimized, Qt::WindowNoState);
+  QVERIFY(QTest::qWaitForWindowActive(first.data()));
+  QCOMPARE(QApplication::activeWindow(), first.data());
+  QCOMPARE(first->pos(), placed);
 }
 
 void HelpWindowsTest::showingAgainAfterCloseRestoresPlaceAndScroll_data() { addWindowRows(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display_start.h"
+#include "version.h"
 
 namespace {
 
@@ -72,10 +73,11 @@ class StartChecksTest : public QObject {
 void StartChecksTest::informationNeedsNoDisplay_data() {
   QTest::addColumn<QString>("argument");
   QTest::addColumn<QStringList>("expectedParts");
-  QTest::newRow("--version") << QStringLiteral("--version")
-                             << QStringList{QStringLiteral("ヤミカゼ Ver1.01\n")};
-  QTest::newRow("-v") << QStringLiteral("-v") << QStringList{QStringLiteral("ヤミカゼ Ver1.01\n")};
-  const QStringList help = {QStringLiteral("当て字の漢字"), QStringLiteral("使い方: yamikaze\n"),
+  const QStringList version = {QStringLiteral("ヤミカゼ Ver" YAMIKAZE_VERSION "\n")};
+  QTest::newRow("--version") << QStringLiteral("--version") << version;
+  QTest::newRow("-v") << QStringLiteral("-v") << version;
+  const QStringList help = {QStringLiteral("ヤミカゼ Ver" YAMIKAZE_VERSION ": "),
+                            QStringLiteral("当て字の漢字"), QStringLiteral("使い方: yamikaze\n"),
                             QStringLiteral("引数は取りません"), QStringLiteral("yamikaze-convert")};
   QTest::newRow("--help") << QStringLiteral("--help") << help;
   QTest::newRow("-h") << QStringLiteral("-h") << help;

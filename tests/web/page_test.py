@@ -199,6 +199,13 @@ class PageTest(unittest.TestCase):
         self.cdp("Input.dispatchKeyEvent", type="rawKeyDown", commands=["paste"], **key)
         self.cdp("Input.dispatchKeyEvent", type="keyUp", **key)
 
+    def ax_name(self, element_id):
+        """The name the browser gives the element for screen readers."""
+        document = self.cdp("DOM.getDocument")["root"]["nodeId"]
+        node = self.cdp("DOM.querySelector", nodeId=document, selector="#" + element_id)["nodeId"]
+        found = self.cdp("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"]
+        return found[0].get("name", {}).get("value", "")
+
     def click(self, element_id):
         self.driver.find_element("id", element_id).click()
 
@@ -317,6 +324,24 @@ class PageTest(unittest.TestCase):
         self.settle()
         self.assertEqual(self.value("textinput"), "よろしく")
         self.assertEqual(self.value("outputtxt"), "夜露死苦")
+
+    def test_enter_that_commits_a_composition_as_safari_sends_it_converts_nothing(self):
+        """Safari ends the composition before the Enter that committed it, and
+        then sends that Enter as key 'Enter' with key code 229, no longer composing."""
+        self.load()
+        self.focus("textinput")
+        self.js("window.seenKeys = [];"
+                "document.getElementById('textinput').addEventListener('keydown',"
+                " (e) => seenKeys.push([e.key, e.keyCode, e.isComposing]));")
+        self.cdp("Input.imeSetComposition", text="よろしく", selectionStart=4, selectionEnd=4)
+        self.cdp("Input.insertText", text="よろしく")
+        self.cdp("Input.dispatchKeyEvent", type="rawKeyDown", key="Enter", code="Enter",
+                 windowsVirtualKeyCode=229)
+        self.cdp("Input.dispatchKeyEvent", type="keyUp", key="Enter", code="Enter", windowsVirtualKeyCode=13)
+        self.settle()
+        self.assertEqual(self.js("return seenKeys;"), [["Enter", 229, False]])
+        self.assertEqual(self.value("textinput"), "よろしく")
+        self.assertEqual(self.value("outputtxt"), "")
 
     def test_clear_empties_the_input_box_only(self):
         self.load()
@@ -570,10 +595,15 @@ class PageTest(unittest.TestCase):
         self.load()
         tree = self.cdp("Accessibility.getFullAXTree")["nodes"]
         named = {(n["role"]["value"], n.get("name", {}).get("value")) for n in tree if "role" in n}
-        for role, name in [("textbox", "文字列を入力して下さい"), ("textbox", "↓"), ("button", "変換！"),
+        for role, name in [("textbox", "文字列を入力して下さい"), ("button", "変換！"),
                            ("button", "消去"), ("button", "保存"), ("button", "使い方"),
                            ("button", "バージョン情報")]:
             self.assertIn((role, name), named)
+        # The output box has a name of its own, which a screen reader says as
+        # the focus enters it.
+        output = self.ax_name("outputtxt")
+        self.assertTrue(output, "the output box has no name")
+        self.assertNotEqual(output, self.ax_name("textinput"))
         description = self.js("return document.getElementById('textinput').getAttribute('aria-describedby');")
         self.assertEqual(description, "Label3")
 
