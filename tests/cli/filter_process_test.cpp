@@ -5,6 +5,7 @@
 #include <string>
 
 #include "filter_process.h"
+#include "test_data_files.h"
 
 namespace {
 
@@ -22,42 +23,13 @@ TEST_F(FilterProcess, ConvertsStandardInput) {
   EXPECT_EQ(r.err, "");
 }
 
+// The examples every front end shares, as the filter's UTF-8 input.
 TEST_F(FilterProcess, WholeConversionsGiveTheirResults) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"ヨロシク", "夜露死苦"},
-      {"ﾖﾛｼｸ", "夜露死苦"},
-      {"ミルキー", "魅婁鬼威"},
-      {"けんかじょうとう", "喧嘩上等"},
-      {"しちしょうほうこく", "七生報国"},
-      {"ぼうそうぞく", "暴走族"},
-      {"がんばれ", "癌罵麗"},
-      {"ヴィ", "武威"},
-      {"ｱﾞ", "亜"},
-      {"パーティー", "覇亜帝威威"},
-      {"ぴーす", "卑威須"},
-      {"ヨーヨー", "妖妖"},
-      {"カーーー", "嘩亜"},
-      {"ン", "夢"},
-      {"ヲ", "鬱王"},
-      {"ッ", "痛"},
-      {"キャッ", "伽痛"},
-      {"いっしょ", "威痛初"},
-      {"ァー", "亜亜"},
-      {"チェーン", "恥慧淫"},
-      {"フォーク", "腐王鬱苦"},
-      {"ーカー", "嘩"},
-      {"ーヨロシク", "夜露死苦"},
-      {"マッポ", "魔痛寶"},
-      {"デスク", "death苦"},
-      {"ABC漢字", "ABC漢字"},
-      {"", ""},
-      {"ー", ""},
-      {"よろしく\r\nよろしく", "夜露死苦\r\n夜露死苦"},
-  };
-  for (const auto& [input, expected] : cases) {
-    const Result r = Run("", input);
-    EXPECT_EQ(r.status, 0) << input;
-    EXPECT_EQ(r.out, expected) << input;
+  for (const yamikaze::testing::ConversionExample& example :
+       yamikaze::testing::ConversionExamples()) {
+    const Result r = Run("", example.input);
+    EXPECT_EQ(r.status, 0) << example.name << ": " << r.err;
+    EXPECT_EQ(r.out, example.expected) << example.name;
   }
 }
 
