@@ -264,7 +264,8 @@ TEST(FilterDifferential, BlockEdgesThroughEveryCharacter) {
 // Every character a window of the UTF-8 walk cannot vouch for, and every edge
 // kana, at every offset of a window and across its end, on every path: the
 // window must stop short of it, and the walk must give the same bytes, or the
-// same message at the same offset, as converting the whole text.
+// same message at the same offset, as converting the whole text. A fault
+// here fails most of the thousands of cases: the first few tell it.
 TEST(FilterDifferential, WindowOffsetsThroughEveryCharacter) {
   std::vector<std::string> middles(std::begin(kUtf8Invalid), std::end(kUtf8Invalid));
   for (const char* odd : kUtf8Oddities)
@@ -278,6 +279,7 @@ TEST(FilterDifferential, WindowOffsetsThroughEveryCharacter) {
   const std::string kanji = "\xE5\xA4\x9C",
                     tail = "\xE9\x9C\xB2 tail \xE3\x82\x88" + std::string(40, 'z');
   const EveryUtf8Path paths(Encoding::Utf8);
+  int failures = 0;
   for (const std::string& middle : middles) {
     for (std::size_t offset = 0; offset < kUtf8Window + 4; ++offset) {
       for (const bool kanjiFirst : {false, true}) {
@@ -286,8 +288,11 @@ TEST(FilterDifferential, WindowOffsetsThroughEveryCharacter) {
                                        : std::string(offset, 'a');
         const std::string input = prefix + middle + tail;
         for (const std::size_t block : {kReadBlock, kUtf8WindowReach, kUtf8WindowReach + 2}) {
-          EXPECT_EQ(FailingPath(input, Encoding::Utf8, block, paths.Paths()), std::nullopt)
-              << "\"" << Escaped(input) << "\" in blocks of " << block;
+          const auto path = FailingPath(input, Encoding::Utf8, block, paths.Paths());
+          if (!path) continue;
+          ADD_FAILURE() << "\"" << Escaped(input) << "\" in blocks of " << block << ", "
+                        << NameOf(*path) << " path";
+          if (++failures == 3) return;
         }
       }
     }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 
 #include "filter_process.h"
+#include "test_data_files.h"
 
 namespace {
 
@@ -22,42 +24,13 @@ TEST_F(FilterProcess, ConvertsStandardInput) {
   EXPECT_EQ(r.err, "");
 }
 
+// The examples every front end shares, as the filter's UTF-8 input.
 TEST_F(FilterProcess, WholeConversionsGiveTheirResults) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"ヨロシク", "夜露死苦"},
-      {"ﾖﾛｼｸ", "夜露死苦"},
-      {"ミルキー", "魅婁鬼威"},
-      {"けんかじょうとう", "喧嘩上等"},
-      {"しちしょうほうこく", "七生報国"},
-      {"ぼうそうぞく", "暴走族"},
-      {"がんばれ", "癌罵麗"},
-      {"ヴィ", "武威"},
-      {"ｱﾞ", "亜"},
-      {"パーティー", "覇亜帝威威"},
-      {"ぴーす", "卑威須"},
-      {"ヨーヨー", "妖妖"},
-      {"カーーー", "嘩亜"},
-      {"ン", "夢"},
-      {"ヲ", "鬱王"},
-      {"ッ", "痛"},
-      {"キャッ", "伽痛"},
-      {"いっしょ", "威痛初"},
-      {"ァー", "亜亜"},
-      {"チェーン", "恥慧淫"},
-      {"フォーク", "腐王鬱苦"},
-      {"ーカー", "嘩"},
-      {"ーヨロシク", "夜露死苦"},
-      {"マッポ", "魔痛寶"},
-      {"デスク", "death苦"},
-      {"ABC漢字", "ABC漢字"},
-      {"", ""},
-      {"ー", ""},
-      {"よろしく\r\nよろしく", "夜露死苦\r\n夜露死苦"},
-  };
-  for (const auto& [input, expected] : cases) {
-    const Result r = Run("", input);
-    EXPECT_EQ(r.status, 0) << input;
-    EXPECT_EQ(r.out, expected) << input;
+  for (const yamikaze::testing::ConversionExample& example :
+       yamikaze::testing::ConversionExamples()) {
+    const Result r = Run("", example.input);
+    EXPECT_EQ(r.status, 0) << example.name << ": " << r.err;
+    EXPECT_EQ(r.out, example.expected) << example.name;
   }
 }
 
@@ -78,6 +51,18 @@ TEST_F(FilterProcess, ConcatenatesFilesInOrder) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "夜露死苦\n");  // one text: the reading spans the two files
   EXPECT_EQ(Run(Quoted(a) + " - " + Quoted(b), "X").out, "夜露X死苦\n");
+}
+
+// After --, every argument is a file, even one named like an option.
+TEST_F(FilterProcess, DoubleDashMakesTheRestFileNames) {
+  Write("--help", "よろしく\n");
+  Write("--encoding", "ミルキー\n");
+  const std::string filter = Quoted(YAMIKAZE_CONVERT);
+  const std::string command =
+      "cd " + Quoted(dir_) + " && " + filter + " -- --help --encoding < /dev/null > out 2> err";
+  EXPECT_EQ(std::system(command.c_str()), 0) << Read(dir_ / "err");
+  EXPECT_EQ(Read(dir_ / "out"), "夜露死苦\n魅婁鬼威\n");
+  EXPECT_EQ(Read(dir_ / "err"), "");
 }
 
 TEST_F(FilterProcess, Cp932InAndOut) {
@@ -106,6 +91,8 @@ TEST_F(FilterProcess, RefusesBadInputWithOneLineAndNoOutput) {
        bad.string() + ": byte 2 is not valid UTF-8"},
       {"invalid code page 932", "--encoding cp932", "a\x85\x40",
        "byte 1 is not valid code page 932"},
+      {"code page 932 ending in a lone lead byte", "--encoding cp932", "\x82\xe6\x82\xeb\x82",
+       "standard input: byte 4 is not valid code page 932"},
       {"missing file", Quoted(dir_ / "missing.txt"), "", "missing.txt: No such file"},
       {"directory", Quoted(dir), "", "folder: Is a directory"},
       {"path under a file", Quoted(underFile), "", "child.txt: Not a directory"},
@@ -133,10 +120,23 @@ TEST_F(FilterProcess, HelpVersionAndUsageErrors) {
   }
 }
 
-TEST_F(FilterProcess, HelpTellsHowCodePage932DuplicatesComeOut) {
-  const Result help = Run("--help");
-  EXPECT_NE(help.out.find("comes out with the code Windows prefers"), std::string::npos)
-      << help.out;
+// The help names codes of characters that have two, and the code each comes
+// out as: the filter writes them so, and the code it prefers stays as it is.
+TEST_F(FilterProcess, CodePage932DuplicatesComeOutAsTheHelpSays) {
+  const std::string help = Run("--help").out;
+  const std::regex pair("0x([0-9A-F]{2})([0-9A-F]{2}) as 0x([0-9A-F]{2})([0-9A-F]{2})");
+  const auto byte = [](const std::ssub_match& hex) {
+    return static_cast<char>(std::stoi(hex.str(), nullptr, 16));
+  };
+  int named = 0;
+  for (auto m = std::sregex_iterator(help.begin(), help.end(), pair); m != std::sregex_iterator();
+       ++m, ++named) {
+    const std::string duplicate{byte((*m)[1]), byte((*m)[2])};
+    const std::string preferred{byte((*m)[3]), byte((*m)[4])};
+    EXPECT_EQ(Run("--encoding cp932", duplicate).out, preferred) << m->str();
+    EXPECT_EQ(Run("--encoding cp932", preferred).out, preferred) << m->str();
+  }
+  EXPECT_GE(named, 2) << help;
 }
 
 TEST_F(FilterProcess, Cp932WindowsBytesAndDuplicates) {

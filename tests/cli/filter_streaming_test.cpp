@@ -77,6 +77,48 @@ TEST(FilterStreaming, BadByteAfterManyBlocksLeavesNoOutput) {
                          " is not valid UTF-8\n");
 }
 
+// Kana-free stretches and ヲ, which converts to two kanji: the conversion of
+// one read block grows past the block's own size (and past what the filter
+// gathers before it writes), and must still come out in order.
+std::u16string GrowingText() {
+  std::u16string text;
+  for (int i = 0; i < 2000; ++i) text += std::u16string(200, u'a') + u"ヲ";
+  return text;
+}
+
+TEST(FilterStreaming, BlockThatGrowsPastItsSizeComesOutInOrder) {
+  const std::u16string text = GrowingText();
+  for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp932}) {
+    const std::string expected = Encoded(Convert(text), encoding);
+    for (const fast::BlockPath path : fast::AvailableBlockPaths()) {
+      fast::UseBlockPath(path);
+      for (const std::size_t block : {kReadBlock, kReadBlock / 2, std::size_t{100'000}}) {
+        const FilterRun run = RunInProcess(Encoded(text, encoding), encoding, block);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out == expected)
+            << "blocks of " << block << ", " << fast::NameOf(path) << " path, "
+            << (encoding == Encoding::Utf8 ? "UTF-8" : "code page 932");
+      }
+    }
+  }
+  fast::UseBlockPath(fast::ProcessorBlockPath());
+}
+
+// Input that ends on a code page 932 lead byte, after kana or not, is refused
+// at that byte, however it is cut into blocks.
+TEST(FilterStreaming, Cp932EndingInALoneLeadByteIsRefused) {
+  for (const std::string input :
+       {"\x82", "\x82\xe6\x82", "ab\x82\xe6\x82\xeb\x82", "\xd6\xdb\x82", "\x82\xe6\x82\xeb\xfc"}) {
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kReadBlock}) {
+      const FilterRun run = RunInProcess(input, Encoding::Cp932, block);
+      EXPECT_EQ(run.status, 1) << input.size() << " bytes in blocks of " << block;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " +
+                             std::to_string(input.size() - 1) + " is not valid code page 932\n");
+    }
+  }
+}
+
 // The program itself, on more input than its spool keeps in memory, so the
 // output passes through the temporary file and kana runs cross read blocks.
 using FilterStreamingProcess = yamikaze::testing::FilterProcessTest;
@@ -110,6 +152,37 @@ TEST_F(FilterStreamingProcess, BadByteAtTheEndOfLargeInputLeavesNoOutput) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(input.size()) +
                          " is not valid UTF-8\n");
+}
+
+TEST_F(FilterStreamingProcess, BlockThatGrowsPastItsSizeComesOutInOrder) {
+  const std::u16string text = GrowingText();
+  const auto run = Run("", Encoded(text, Encoding::Utf8));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out == Encoded(Convert(text), Encoding::Utf8));
+}
+
+// The spool's temporary file has no name from the moment it is made: after a
+// large input, converted or refused, $TMPDIR is as empty as before.
+TEST_F(FilterStreamingProcess, TemporaryFileIsGoneAfterALargeInput) {
+  const std::u16string text = GeneratedText(12, 3'000'000);
+  const std::string input = Encoded(text, Encoding::Utf8);
+  ASSERT_GT(input.size(), OutputSpool::kInMemory + 1'000'000);
+  const struct {
+    const char* name;
+    std::string input;
+    int status;
+    std::string out;
+  } cases[] = {{"converted", input, 0, Encoded(Convert(text), Encoding::Utf8)},
+               {"refused at its last byte", input + "\xff", 1, ""}};
+  for (const auto& c : cases) {
+    const fs::path tmp = dir_ / (std::string("tmp ") + c.name);
+    fs::create_directory(tmp);
+    const auto run = Run("", c.input, "TMPDIR=" + yamikaze::testing::Quoted(tmp));
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+    EXPECT_TRUE(run.out == c.out) << c.name;
+    for (const fs::directory_entry& left : fs::directory_iterator(tmp))
+      ADD_FAILURE() << c.name << ": " << left.path() << " is left behind";
+  }
 }
 
 TEST_F(FilterStreamingProcess, SpoolThatCannotBeWrittenLeavesNoOutput) {

@@ -1,4 +1,5 @@
-// The dictionary's own rules, checked over the table as it stands.
+// The dictionary's own rules, checked over the table as it stands (its rows
+// are held against a transcription of their own in transcribed_tables_test).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -63,14 +64,39 @@ TEST(AtejiDictionary, ReplacementsAreNonEmptyAndHoldNoKatakana) {
   }
 }
 
-TEST(AtejiDictionary, ClassesHaveTheirSizes) {
-  // Rows 0-13 are phrases of 5+ kana, then 12 of four, 36 of three, 165 of two, 62 of one.
-  const std::size_t firstOfLength[] = {0, 227, 62, 26, 14};
-  for (std::size_t length = 1; length <= 4; ++length)
-    EXPECT_EQ(kAtejiDictionary[firstOfLength[length]].reading.size(), length);
-  EXPECT_EQ(kAtejiDictionary[13].reading.size(), 5u);
-  EXPECT_EQ(kAtejiDictionary[226].reading, u"デス");
-  EXPECT_EQ(kAtejiDictionary[226].replacement, u"death");
+// The classes by the number of kana in a reading, longest first: the phrases
+// of rows 0 to 13 each of its own length, then rows of four, three, two and
+// one kana. Every row, the program's own names too, keeps its class.
+TEST(AtejiDictionary, EveryRowHasTheReadingLengthOfItsClass) {
+  constexpr std::size_t kPhraseLengths[] = {15, 15, 9, 8, 8, 8, 7, 6, 6, 5, 5, 5, 5, 5};
+  constexpr struct {
+    std::size_t first, last, length;
+  } kClasses[] = {{14, 25, 4}, {26, 61, 3}, {62, 226, 2}, {227, 288, 1}};
+  ASSERT_EQ(kAtejiDictionary.size(), 289u);
+  for (std::size_t i = 0; i < std::size(kPhraseLengths); ++i)
+    EXPECT_EQ(kAtejiDictionary[i].reading.size(), kPhraseLengths[i]) << "row " << i;
+  for (const auto& c : kClasses)
+    for (std::size_t i = c.first; i <= c.last; ++i)
+      EXPECT_EQ(kAtejiDictionary[i].reading.size(), c.length) << "row " << i;
+}
+
+// The personal names are ours to choose, within their row's lengths: so many
+// kana, so many kanji, and only letters that have rows of their own.
+TEST(AtejiDictionary, PersonalNamesKeepTheirLengths) {
+  constexpr struct {
+    std::size_t row, kana, kanji;
+  } kNames[] = {{7, 6, 4},  {8, 6, 4},  {9, 5, 4},  {15, 4, 3}, {52, 3, 3},
+                {53, 3, 2}, {55, 3, 2}, {57, 3, 3}, {224, 2, 2}};
+  for (const auto& name : kNames) {
+    const AtejiRow& row = kAtejiDictionary[name.row];
+    EXPECT_EQ(row.reading.size(), name.kana) << "row " << name.row;
+    EXPECT_EQ(row.replacement.size(), name.kanji) << "row " << name.row;
+    for (const char16_t c : row.reading)
+      EXPECT_NE(kSingleRowLetters.find(c), std::u16string_view::npos)
+          << "row " << name.row << ": " << testing::ToUtf8(row.reading);
+    for (const char16_t c : row.replacement)
+      EXPECT_TRUE(c >= 0x4E00 && c <= 0x9FFF) << "row " << name.row << " holds a non-kanji";
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "block_path.h"
+#include "test_data_files.h"
 #include "utf8_for_tests.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"
@@ -19,7 +20,7 @@ using testing::ToUtf8;
 using Stage = std::function<std::u16string(std::u16string_view)>;
 
 struct Case {
-  const char* name;
+  std::string name;
   std::u16string input;
   std::u16string expected;
 };
@@ -68,6 +69,8 @@ const std::vector<Case> kBetsukanaCases = {
     {"run of four", u"カーーーー", u"カアー"},
     {"leading long vowel drops them all", u"ーカー", u"カ"},
     {"leading run drops them all", u"ーーカー", u"カ"},
+    {"marks are dropped before the leading rule looks", u"゛ーカー", u"カ"},
+    {"semi-voiced mark before the leading rule", u"゜ーカー", u"カ"},
     {"leading long vowel before n", u"ーンー", u"ンン"},
     {"only a long vowel", u"ー", u""},
     {"leading rule looks at the text, not the line", u"ア\r\nーカー", u"ア\r\nーカア"},
@@ -108,6 +111,11 @@ const std::vector<Case> kKanaToKanCases = {
     {"around Latin and digits", u"ABCヨロシク123", u"ABC夜露死苦123"},
     {"every occurrence", u"ヨロシクヨロシク", u"夜露死苦夜露死苦"},
     {"line break splits a reading", u"サイ\r\nキョウ", u"砕\r\n狂"},
+    {"middle dot splits a reading", u"サイ・キョウ", u"砕・狂"},
+    {"long vowel splits a reading", u"サイーキョウ", u"砕ー狂"},
+    {"kana without a row splits a reading", u"サイヵキョウ", u"砕ヵ狂"},
+    {"voiced mark splits a reading", u"サイ゛キョウ", u"砕゛狂"},
+    {"one Latin letter splits a reading", u"サイaキョウ", u"砕a狂"},
     {"no voicing folded", u"ユイガドクソン", u"唯我毒尊"},
     {"separate mark is not voicing", u"カ゛", u"嘩゛"},
     {"kana without rows", u"ペン", u"ペン"},
@@ -120,44 +128,28 @@ const std::vector<Case> kKanaToKanCases = {
     {"empty", u"", u""},
 };
 
+// Whole conversions beyond the examples that every front end shares (in
+// tests/data/conversion_examples.txt).
 const std::vector<Case> kConvertCases = {
-    {"katakana", u"ヨロシク", u"夜露死苦"},
-    {"hiragana", u"よろしく", u"夜露死苦"},
-    {"half-width", u"ﾖﾛｼｸ", u"夜露死苦"},
-    {"long vowel written out", u"ミルキー", u"魅婁鬼威"},
-    {"phrase row", u"ケンカジョウトウ", u"喧嘩上等"},
-    {"phrase row from hiragana", u"けんかじょうとう", u"喧嘩上等"},
-    {"slogan", u"しちしょうほうこく", u"七生報国"},
-    {"bosozoku", u"ぼうそうぞく", u"暴走族"},
-    {"ganbare", u"がんばれ", u"癌罵麗"},
-    {"ganbare half-width", u"ｶﾞﾝﾊﾞﾚ", u"癌罵麗"},
-    {"vi", u"ヴィ", u"武威"},
-    {"unmergeable mark dropped", u"ｱﾞ", u"亜"},
-    {"party", u"パーティー", u"覇亜帝威威"},
-    {"peace", u"ぴーす", u"卑威須"},
-    {"yo-yo", u"ヨーヨー", u"妖妖"},
-    {"run of long vowels", u"カーーー", u"嘩亜"},
-    {"n alone", u"ン", u"夢"},
-    {"wo", u"ヲ", u"鬱王"},
-    {"small tsu alone", u"ッ", u"痛"},
-    {"kya", u"キャッ", u"伽痛"},
-    {"issho", u"いっしょ", u"威痛初"},
-    {"small a with long vowel", u"ァー", u"亜亜"},
-    {"chain", u"チェーン", u"恥慧淫"},
-    {"fork", u"フォーク", u"腐王鬱苦"},
-    {"leading long vowel", u"ーカー", u"嘩"},
-    {"leading long vowel before a phrase", u"ーヨロシク", u"夜露死苦"},
-    {"po folded before the dictionary", u"マッポ", u"魔痛寶"},
-    {"death", u"デスク", u"death苦"},
-    {"second pass joins leftovers", u"ュィ", u"唯"},
-    {"no kana", u"ABC漢字", u"ABC漢字"},
-    {"empty", u"", u""},
-    {"long vowel alone", u"ー", u""},
-    {"CR LF kept in place", u"よろしく\r\nよろしく", u"夜露死苦\r\n夜露死苦"},
     {"kana no list holds", u"ゎゔゕゖゟゝゞヽヾ\u3099\u309A゠ヿヮヵヶヷヸヹヺ・",
      u"ゎゔゕゖゟゝゞヽヾ\u3099\u309A゠ヿヮヵヶヷヸヹヺ・"},
-    {"surrogate pair between kana", u"よ\U0001F600ろしく", u"夜\U0001F600露死苦"},
+    {"a half-width middle dot between two readings", u"ｻｲ･ｷｮｳ", u"砕・狂"},
+    {"a kana without a row between two readings", u"サイヵキョウ", u"砕ヵ狂"},
+    {"a letter between two readings", u"サイaキョウ", u"砕a狂"},
+    {"a half-width mark before the leading long vowel", u"ﾞーカー", u"嘩"},
+    {"a semi-voiced mark before the leading long vowel", u"゜ーカー", u"嘩"},
+    {"a long vowel after a first letter that is no kana", u"xーカー", u"x嘩亜"},
 };
+
+// The shared examples, then this suite's own.
+std::vector<Case> ConvertCases() {
+  std::vector<Case> cases;
+  for (const testing::ConversionExample& example : testing::ConversionExamples())
+    cases.push_back(
+        {example.name, testing::FromUtf8(example.input), testing::FromUtf8(example.expected)});
+  cases.insert(cases.end(), kConvertCases.begin(), kConvertCases.end());
+  return cases;
+}
 
 TEST(Zenkanaka, Cases) { ExpectAll(Zenkanaka, kZenkanakaCases); }
 TEST(Zenkanaka, ReferenceCases) { ExpectAll(reference::Zenkanaka, kZenkanakaCases); }
@@ -171,14 +163,50 @@ TEST(Convert, Cases) {
   for (const fast::BlockPath path : fast::AvailableBlockPaths()) {
     SCOPED_TRACE(fast::NameOf(path));
     ASSERT_TRUE(fast::UseBlockPath(path));
-    ExpectAll(Convert, kConvertCases);
+    ExpectAll(Convert, ConvertCases());
   }
   fast::UseBlockPath(fast::ProcessorBlockPath());
 }
-TEST(Convert, ReferenceCases) { ExpectAll(reference::Convert, kConvertCases); }
+TEST(Convert, ReferenceCases) { ExpectAll(reference::Convert, ConvertCases()); }
+
+// `texts` one after another through one StreamingConverter, in pieces of
+// `pieceSize`: Finish readies it for a new text.
+void ExpectOneConverterForAll(const std::vector<Case>& texts, std::size_t pieceSize) {
+  StreamingConverter streaming;
+  for (const Case& c : texts) {
+    std::u16string out;
+    for (std::size_t at = 0; at < c.input.size(); at += pieceSize)
+      streaming.Feed(std::u16string_view(c.input).substr(at, pieceSize), out);
+    streaming.Finish(out);
+    EXPECT_EQ(ToUtf8(out), ToUtf8(c.expected))
+        << c.name << ": input " << ToUtf8(c.input) << " in pieces of " << pieceSize;
+  }
+}
+
+// Whether every long-vowel mark goes is decided by each text's own first
+// character; a converter reused for the next text decides afresh.
+TEST(StreamingConverter, ReusedForTextsWithOppositeLeadingRules) {
+  const std::vector<Case> texts = {
+      {"leading long vowel", u"ーカー", u"嘩"},
+      {"then none", u"カー", u"嘩亜"},
+      {"then one again", u"ーヨロシク", u"夜露死苦"},
+      {"then a text without kana", u"漢字", u"漢字"},
+      {"then a leading long vowel", u"ーカー", u"嘩"},
+      {"then a first character that is no kana", u"xーカー", u"x嘩亜"},
+      {"then the empty text", u"", u""},
+      {"then a long vowel alone", u"ー", u""},
+      {"then none", u"ミルキー", u"魅婁鬼威"},
+  };
+  for (const std::size_t pieceSize : {1, 2, 3, 100}) ExpectOneConverterForAll(texts, pieceSize);
+}
+
+TEST(StreamingConverter, ReusedForEveryConversionCase) {
+  for (const std::size_t pieceSize : {1, 4, 100})
+    ExpectOneConverterForAll(ConvertCases(), pieceSize);
+}
 
 TEST(KanaToKan, IsIdempotent) {
-  for (const Case& c : kConvertCases) {
+  for (const Case& c : ConvertCases()) {
     const std::u16string once = KanaToKan(c.input);
     EXPECT_EQ(ToUtf8(KanaToKan(once)), ToUtf8(once)) << c.name;
   }

@@ -10,6 +10,7 @@ prints what the desktop program's code page 932 codec does."""
 
 import os
 import pathlib
+import re
 import shutil
 import sys
 import tempfile
@@ -23,41 +24,25 @@ import browser  # noqa: E402
 PAGE_DIR = None
 DESKTOP_CODE_PAGE_932 = None
 
+
+def read_conversion_examples():
+    """The whole conversions every front end shares (tests/data), as (name,
+    input, expected) with the page's LF line ends: a text box holds no CR."""
+    path = pathlib.Path(__file__).resolve().parent.parent / "data" / "conversion_examples.txt"
+    escapes = {"r": "\r", "n": "\n"}
+    examples = []
+    for line in path.read_text(encoding="utf-8").splitlines():
+        if not line or line.startswith("#"):
+            continue
+        fields = [re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), m.group(1)), field)
+                  for field in line.split("\t")]
+        name, text, expected = fields
+        examples.append((name, text.replace("\r\n", "\n"), expected.replace("\r\n", "\n")))
+    return examples
+
+
 # Whole conversions through the page: input, expected output.
-CONVERSIONS = [
-    ("katakana", "ヨロシク", "夜露死苦"),
-    ("hiragana", "よろしく", "夜露死苦"),
-    ("half-width katakana", "ﾖﾛｼｸ", "夜露死苦"),
-    ("long vowel written out", "ミルキー", "魅婁鬼威"),
-    ("phrase, katakana", "ケンカジョウトウ", "喧嘩上等"),
-    ("phrase, hiragana", "けんかじょうとう", "喧嘩上等"),
-    ("small kana in a phrase", "しちしょうほうこく", "七生報国"),
-    ("voiced kana", "ぼうそうぞく", "暴走族"),
-    ("ン in a phrase", "がんばれ", "癌罵麗"),
-    ("half-width voiced marks", "ｶﾞﾝﾊﾞﾚ", "癌罵麗"),
-    ("ヴ folds into ブ", "ヴィ", "武威"),
-    ("a mark that cannot merge", "ｱﾞ", "亜"),
-    ("パ row folds", "パーティー", "覇亜帝威威"),
-    ("ぴ folds", "ぴーす", "卑威須"),
-    ("long vowels of the オ column", "ヨーヨー", "妖妖"),
-    ("a run of long vowels", "カーーー", "嘩亜"),
-    ("ン alone", "ン", "夢"),
-    ("ヲ", "ヲ", "鬱王"),
-    ("ッ alone", "ッ", "痛"),
-    ("small kana after a kana", "キャッ", "伽痛"),
-    ("small kana, hiragana", "いっしょ", "威痛初"),
-    ("small ァ and a long vowel", "ァー", "亜亜"),
-    ("チェ", "チェーン", "恥慧淫"),
-    ("フォ", "フォーク", "腐王鬱苦"),
-    ("leading long vowel drops every long vowel", "ーカー", "嘩"),
-    ("leading long vowel before a phrase", "ーヨロシク", "夜露死苦"),
-    ("ポ folded before the dictionary", "マッポ", "魔痛寶"),
-    ("Latin in the dictionary", "デスク", "death苦"),
-    ("no kana", "ABC漢字", "ABC漢字"),
-    ("long vowel alone", "ー", ""),
-    ("two lines", "よろしく\nよろしく", "夜露死苦\n夜露死苦"),
-    ("a character beyond the BMP", "😀よろしく", "😀夜露死苦"),
-]
+CONVERSIONS = read_conversion_examples()
 
 # What 開く reads: file name, bytes, the input box's text afterwards.
 OPENED_FILES = [
