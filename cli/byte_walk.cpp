@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "cp932_table.h"
-#include "kana_runs.h"
 #include "utf8_window.h"
+#include "yamikaze/kana_block.h"
 
 namespace yamikaze::cli {
 namespace {

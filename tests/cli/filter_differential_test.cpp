@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "block_path.h"
 #include "byte_codec.h"
 #include "filter.h"
 #include "filter_in_process.h"
 #include "kana_text_generator.h"
 #include "shrink_failing_input.h"
 #include "utf8_window.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 
 namespace yamikaze::cli {
@@ -176,8 +176,8 @@ class InputGenerator {
   testing::KanaTextGenerator text_;
 };
 
-// The processor paths of the UTF-8 walk on this machine (the engine's block
-// paths, which the walk follows); code page 932 has one walk.
+// The block paths of the UTF-8 walk on this machine (the engine's, which the
+// walk follows); code page 932 has one walk.
 std::vector<fast::BlockPath> PathsFor(Encoding encoding) {
   if (encoding != Encoding::Utf8) return {fast::CurrentBlockPath()};
   const auto paths = fast::AvailableBlockPaths();

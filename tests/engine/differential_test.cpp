@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
-#include "block_path.h"
 #include "kana_text_generator.h"
 #include "shrink_failing_input.h"
 #include "utf8_for_tests.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"
 

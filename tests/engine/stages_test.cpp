@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "block_path.h"
 #include "utf8_for_tests.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"
 
