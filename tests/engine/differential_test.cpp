@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "convert_in_pieces.h"
 #include "differential_seed.h"
 #include "kana_text_generator.h"
 #include "shrink_failing_input.h"
@@ -20,6 +21,7 @@ namespace {
 
 using fast::BlockPath;
 using testing::CodeUnits;
+using testing::ConvertInPieces;
 using testing::DifferentialSeed;
 using testing::DifferentialSeedSetting;
 using testing::KanaTextGenerator;
@@ -41,14 +43,8 @@ class EveryBlockPath {
 // The text converted in pieces of `pieceSize`, or of random sizes below 40.
 std::u16string Streamed(std::u16string_view text, std::size_t pieceSize, KanaTextGenerator& sizes) {
   StreamingConverter streaming;
-  std::u16string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t size = pieceSize != 0 ? pieceSize : sizes.Below(40);
-    streaming.Feed(text.substr(at, size), out);
-    at += size;
-  }
-  streaming.Finish(out);
-  return out;
+  return ConvertInPieces(streaming, text,
+                         [&] { return pieceSize != 0 ? pieceSize : sizes.Below(40); });
 }
 
 // Fails the test with the shrunk input; returns whether the input passed.
@@ -215,13 +211,8 @@ TEST(Differential, StreamingEqualsWholeText) {
     fast::UseBlockPath(paths.Paths()[i % paths.Paths().size()]);
     const std::u16string text = generator.Text(24);
     const std::size_t fixedSize = 1 + i % 8;
-    std::u16string streamed;
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t size = i % 16 < 8 ? fixedSize : generator.Below(12);
-      streaming.Feed(std::u16string_view(text).substr(at, size), streamed);
-      at += size;
-    }
-    streaming.Finish(streamed);
+    const std::u16string streamed = ConvertInPieces(
+        streaming, text, [&] { return i % 16 < 8 ? fixedSize : generator.Below(12); });
     const std::u16string whole = Convert(text);
     if (streamed != whole) {
       ADD_FAILURE() << "streamed in pieces of " << fixedSize << " (or random) on the "
