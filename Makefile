@@ -50,15 +50,17 @@ format-check: test-deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 # The web page: the engine compiled to WebAssembly with Debian's emscripten,
-# in the folder $(WEB_BUILD)/page. emscripten's optimiser finds Debian's
-# node-acorn only through NODE_PATH; emcmake's own node flags are refused by
-# newer node, so the tests' runner is node alone.
+# in the folder $(WEB_BUILD)/page; beside it the engine's tests and its speed
+# benchmark, which run under node (bench/engine_speed.sh). emscripten's
+# optimiser finds Debian's node-acorn only through NODE_PATH; emcmake's own
+# node flags are refused by newer node, so the tests' runner is node alone.
 WEB_BUILD ?= build-web
 WEB_PORT  ?= 8000
 WEB_ENV    = NODE_PATH=/usr/share/nodejs
 $(WEB_BUILD)/CMakeCache.txt:
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DYAMIKAZE_BUILD_UI=OFF -DYAMIKAZE_BUILD_CLI=OFF -DYAMIKAZE_BUILD_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
+	  -DYAMIKAZE_BUILD_UI=OFF -DYAMIKAZE_BUILD_CLI=OFF -DYAMIKAZE_BUILD_TESTS=ON -DYAMIKAZE_BUILD_BENCH=ON \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
 	  -DYAMIKAZE_DESKTOP_BUILD=$(abspath $(BUILD))
 
 web:
