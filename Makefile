@@ -29,7 +29,9 @@ run: deps build
 	$(BUILD)/bin/yamikaze
 
 # With WEB_TESTS=yes the web page is built too, and its tests (the engine's
-# tests under node, the page in Chromium) run after the native ones.
+# tests under node, the page in Chromium) run after the native ones. The
+# page's test runs the desktop program's codec from the native build just
+# built, named to the web build in YAMIKAZE_DESKTOP_CODE_PAGE_932.
 WEB_TESTS ?= yes
 test: test-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON $(CMAKE_ARGS)
@@ -37,6 +39,7 @@ test: test-deps
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(WEB_TESTS),yes)
 	$(MAKE) web
+	$(WEB_ENV) cmake $(WEB_BUILD) -DYAMIKAZE_DESKTOP_CODE_PAGE_932=$(abspath $(BUILD))/bin/desktop_code_page_932
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 endif
 
@@ -50,16 +53,17 @@ format-check: test-deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 # The web page: the engine compiled to WebAssembly with Debian's emscripten,
-# in the folder $(WEB_BUILD)/page. emscripten's optimiser finds Debian's
-# node-acorn only through NODE_PATH; emcmake's own node flags are refused by
-# newer node, so the tests' runner is node alone.
+# in the folder $(WEB_BUILD)/page; beside it the engine's tests and its speed
+# benchmark, which run under node (bench/engine_speed.sh). emscripten's
+# optimiser finds Debian's node-acorn only through NODE_PATH; emcmake's own
+# node flags are refused by newer node, so the tests' runner is node alone.
 WEB_BUILD ?= build-web
 WEB_PORT  ?= 8000
 WEB_ENV    = NODE_PATH=/usr/share/nodejs
 $(WEB_BUILD)/CMakeCache.txt:
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DYAMIKAZE_BUILD_UI=OFF -DYAMIKAZE_BUILD_CLI=OFF -DYAMIKAZE_BUILD_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
-	  -DYAMIKAZE_DESKTOP_BUILD=$(abspath $(BUILD))
+	  -DYAMIKAZE_BUILD_UI=OFF -DYAMIKAZE_BUILD_CLI=OFF -DYAMIKAZE_BUILD_TESTS=ON -DYAMIKAZE_BUILD_BENCH=ON \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node)
 
 web:
 	packaging/install-build-deps packaging/web-deps.txt

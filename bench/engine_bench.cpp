@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "block_path.h"
 #include "byte_codec.h"
 #include "kana_text_generator.h"
 #include "kana_walk.h"
 #include "output_buffer.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "cp932_table.h"
-#include "kana_runs.h"
 #include "utf8_window.h"
+#include "yamikaze/kana_block.h"
 
 namespace yamikaze::cli {
 namespace {
@@ -57,7 +57,8 @@ bool AllAscii(const unsigned char* bytes) {
 // Collects the stretches between kana for one block.
 class Copier {
  public:
-  // A block of `size` bytes hands over at most one code unit or stretch per byte.
+  // Starts the walk of `block`, which hands over at most one code unit or
+  // stretch per byte: the splicer makes room for that many.
   Copier(std::string_view block, KanaSplicer& splicer) : block_(block), splicer_(splicer) {
     splicer.StartBlock(block);
   }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "byte_codec.h"
 #include "kana_splicer.h"
 
 namespace yamikaze::cli {

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "byte_codec.h"
+#include "encoding.h"
 
 namespace yamikaze::cli {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cp932_table.h"
+#include "surrogates.h"
 
 namespace yamikaze::cli {
 namespace {

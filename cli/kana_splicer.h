@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_codec.h"
+#include "encoding.h"
 #include "output_spool.h"
 #include "yamikaze/engine.h"
 

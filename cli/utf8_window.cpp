@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "block_path.h"
+#include "yamikaze/block_path.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -4,9 +4,8 @@
 // vouch for (two- and four-byte characters, E0 and ED leads, invalid bytes, the
 // end of a block) the walk checks character by character.
 //
-// The check comes in one function per processor path (SSE2, AVX2); the
-// scalar path has none and walks every character. Each path gives the same
-// result.
+// The check comes in one function per block path (SSE2, AVX2); the scalar
+// path has none and walks every character. Each path gives the same result.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +30,9 @@ struct Utf8Window {
 // Checks the kUtf8WindowReach bytes at `bytes`, whose first starts a character.
 using Utf8WindowCheck = Utf8Window (*)(const unsigned char* bytes);
 
-// The check of the processor path that conversions take (the engine's block
-// path), so that one choice, the processor's or a test's, sets the engine and
-// the walk alike; none (nullptr) on the scalar path.
+// The check of the block path that conversions take (yamikaze/block_path.h),
+// so that one choice, the processor's or a test's, sets the engine and the
+// walk alike; none (nullptr) on the scalar path.
 Utf8WindowCheck CurrentUtf8WindowCheck();
 
 }  // namespace yamikaze::cli

@@ -1,4 +1,4 @@
-#include "block_path.h"
+#include "yamikaze/block_path.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,7 +5,8 @@
 //
 // Finding the kana of a window of code units and copying blocks without kana
 // come in one set of functions per block path (scalar, SSE2, AVX2); the walk
-// is built once for each, and block_path.h chooses among them at run time.
+// is built once for each, and WithCurrentBlockPath calls the one of the path
+// chosen at run time (yamikaze/block_path.h).
 #pragma once
 
 #include <cstddef>
@@ -13,18 +14,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "yamikaze/block_path.h"
+#include "yamikaze/kana_block.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace yamikaze::fast {
-
-// Hiragana, katakana and their marks (U+3041..U+30FF), and the half-width
-// katakana with their punctuation and marks (U+FF61..U+FF9F).
-constexpr bool IsKanaBlock(char16_t c) {
-  return static_cast<char16_t>(c - 0x3041) <= 0x30FF - 0x3041 ||
-         static_cast<char16_t>(c - 0xFF61) <= 0xFF9F - 0xFF61;
-}
 
 // Code units looked at, and copied, at once by KanaMask and StoreWindow.
 constexpr std::size_t kWindow = 16;
@@ -108,8 +105,7 @@ class Sse2Blocks {
 };
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define YAMIKAZE_HAVE_AVX2_PATH 1
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
 // SSE2 for the windows; stretches without kana 64 code units at a time with
 // AVX2, on the processors that have it.
 struct Avx2Blocks : Sse2Blocks {
@@ -118,5 +114,23 @@ struct Avx2Blocks : Sse2Blocks {
   static std::size_t CopyKanaFreeBlocks(const char16_t* units, std::size_t count, char16_t* out);
 };
 #endif
+
+// Calls `walk` with an object of the block functions of the current path
+// (ScalarBlocks, Sse2Blocks or Avx2Blocks) and returns what it returns.
+template <typename Walk>
+decltype(auto) WithCurrentBlockPath(Walk&& walk) {
+  switch (CurrentBlockPath()) {
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
+    case BlockPath::kAvx2:
+      return walk(Avx2Blocks{});
+#endif
+#if defined(__SSE2__)
+    case BlockPath::kSse2:
+      return walk(Sse2Blocks{});
+#endif
+    default:
+      return walk(ScalarBlocks{});
+  }
+}
 
 }  // namespace yamikaze::fast

@@ -1,6 +1,6 @@
 #include "text_converter.h"
 
-#include "block_path.h"
+#include "kana_runs.h"
 #include "kana_walk.h"
 
 namespace yamikaze::fast {

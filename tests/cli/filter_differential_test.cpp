@@ -2,39 +2,30 @@
 // decoded text at once must give the same bytes, and bad input the same
 // message at the same offset, whatever the input and however it is cut into
 // read blocks, and on every path of the UTF-8 walk. Generated inputs, a new seed each run (printed;
-// set YAMIKAZE_DIFFERENTIAL_SEED to repeat one); a failure prints the shrunk input.
+// set YAMIKAZE_DIFFERENTIAL_SEED to repeat one); a failure prints the shrunk input and the seed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "block_path.h"
 #include "byte_codec.h"
+#include "differential_seed.h"
 #include "filter.h"
 #include "filter_in_process.h"
 #include "kana_text_generator.h"
 #include "shrink_failing_input.h"
 #include "utf8_window.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 
 namespace yamikaze::cli {
 namespace {
 
 constexpr int kGeneratedInputs = 3000;
-
-std::uint64_t Seed() {
-  const char* fixed = std::getenv("YAMIKAZE_DIFFERENTIAL_SEED");
-  const std::uint64_t seed =
-      fixed != nullptr ? std::strtoull(fixed, nullptr, 0) : std::random_device{}();
-  std::printf("filter differential seed: %llu\n", static_cast<unsigned long long>(seed));
-  return seed;
-}
 
 using yamikaze::testing::FilterRun;
 using yamikaze::testing::RunInProcess;
@@ -176,8 +167,8 @@ class InputGenerator {
   testing::KanaTextGenerator text_;
 };
 
-// The processor paths of the UTF-8 walk on this machine (the engine's block
-// paths, which the walk follows); code page 932 has one walk.
+// The block paths of the UTF-8 walk on this machine (the engine's, which the
+// walk follows); code page 932 has one walk.
 std::vector<fast::BlockPath> PathsFor(Encoding encoding) {
   if (encoding != Encoding::Utf8) return {fast::CurrentBlockPath()};
   const auto paths = fast::AvailableBlockPaths();
@@ -209,7 +200,7 @@ std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding en
 
 void ExpectFilterEqualsWholeText(Encoding encoding,
                                  const std::function<std::string(InputGenerator&)>& generate) {
-  InputGenerator generator(Seed());
+  InputGenerator generator(testing::DifferentialSeed());
   const EveryUtf8Path paths(encoding);
   int failures = 0, refused = 0;
   for (int i = 0; i < kGeneratedInputs && failures < 3; ++i) {
@@ -227,11 +218,11 @@ void ExpectFilterEqualsWholeText(Encoding encoding,
     fast::UseBlockPath(path[0]);
     const FilterRun filtered = RunInProcess(minimal, encoding, block),
                     whole = WholeText(minimal, encoding);
-    ADD_FAILURE() << "blocks of " << block << ", " << NameOf(path[0]) << " path, minimal input \""
-                  << Escaped(minimal) << "\"\n  filter: " << filtered.status << " \""
-                  << Escaped(filtered.out) << "\" " << filtered.err
-                  << "\n  whole:  " << whole.status << " \"" << Escaped(whole.out) << "\" "
-                  << whole.err;
+    ADD_FAILURE() << testing::DifferentialSeedSetting() << ", blocks of " << block << ", "
+                  << NameOf(path[0]) << " path, minimal input \"" << Escaped(minimal)
+                  << "\"\n  filter: " << filtered.status << " \"" << Escaped(filtered.out) << "\" "
+                  << filtered.err << "\n  whole:  " << whole.status << " \"" << Escaped(whole.out)
+                  << "\" " << whole.err;
   }
   EXPECT_GT(refused, kGeneratedInputs / 10);  // bad input is generated often enough
 }

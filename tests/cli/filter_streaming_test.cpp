@@ -12,13 +12,13 @@
 #include <random>
 #include <string>
 
-#include "block_path.h"
 #include "byte_codec.h"
 #include "filter.h"
 #include "filter_in_process.h"
 #include "filter_process.h"
 #include "kana_text_generator.h"
 #include "output_spool.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 
 namespace yamikaze::cli {

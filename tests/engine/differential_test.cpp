@@ -4,16 +4,15 @@
 // A failure is shrunk to a minimal input and printed with the seed.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <random>
 #include <string>
 
-#include "block_path.h"
+#include "convert_in_pieces.h"
+#include "differential_seed.h"
 #include "kana_text_generator.h"
 #include "shrink_failing_input.h"
 #include "utf8_for_tests.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"
 
@@ -22,6 +21,9 @@ namespace {
 
 using fast::BlockPath;
 using testing::CodeUnits;
+using testing::ConvertInPieces;
+using testing::DifferentialSeed;
+using testing::DifferentialSeedSetting;
 using testing::KanaTextGenerator;
 using testing::ShrinkFailingInput;
 using testing::ToUtf8;
@@ -30,20 +32,6 @@ using Conversion = std::function<std::u16string(std::u16string_view)>;
 constexpr std::size_t kGeneratedInputs = 100'000;
 constexpr std::size_t kLongTextEvery =
     250;  // of the generated inputs, one in this many is a long text
-
-// The seed of this run: from YAMIKAZE_DIFFERENTIAL_SEED, or fresh, and printed.
-std::uint64_t Seed() {
-  static const std::uint64_t seed = [] {
-    const char* fixed = std::getenv("YAMIKAZE_DIFFERENTIAL_SEED");
-    std::random_device device;
-    const std::uint64_t chosen = fixed != nullptr ? std::strtoull(fixed, nullptr, 0)
-                                                  : std::uint64_t{device()} << 32 | device();
-    std::printf("differential seed: YAMIKAZE_DIFFERENTIAL_SEED=0x%016llx\n",
-                static_cast<unsigned long long>(chosen));
-    return chosen;
-  }();
-  return seed;
-}
 
 // Selects each block path in turn for the scope, then the processor's own.
 class EveryBlockPath {
@@ -55,14 +43,8 @@ class EveryBlockPath {
 // The text converted in pieces of `pieceSize`, or of random sizes below 40.
 std::u16string Streamed(std::u16string_view text, std::size_t pieceSize, KanaTextGenerator& sizes) {
   StreamingConverter streaming;
-  std::u16string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t size = pieceSize != 0 ? pieceSize : sizes.Below(40);
-    streaming.Feed(text.substr(at, size), out);
-    at += size;
-  }
-  streaming.Finish(out);
-  return out;
+  return ConvertInPieces(streaming, text,
+                         [&] { return pieceSize != 0 ? pieceSize : sizes.Below(40); });
 }
 
 // Fails the test with the shrunk input; returns whether the input passed.
@@ -71,7 +53,7 @@ bool ExpectSame(const std::string& what, std::u16string_view input, const Conver
   const auto fails = [&](std::u16string_view text) { return fast(text) != reference(text); };
   if (!fails(input)) return true;
   const std::u16string minimal = ShrinkFailingInput(std::u16string(input), fails);
-  ADD_FAILURE() << what << " differs from the reference (YAMIKAZE_DIFFERENTIAL_SEED=" << Seed()
+  ADD_FAILURE() << what << " differs from the reference (" << DifferentialSeedSetting()
                 << ").\n  minimal input: " << ToUtf8(minimal) << "  [" << CodeUnits(minimal)
                 << "]\n  fast:      " << ToUtf8(fast(minimal))
                 << "\n  reference: " << ToUtf8(reference(minimal)) << "\n  original input: ["
@@ -83,7 +65,7 @@ bool ExpectSame(const std::string& what, std::u16string_view input, const Conver
 // reference pipeline hands it, so every stage also sees its usual input; the
 // whole conversion, whole and streamed, on every block path.
 TEST(Differential, ConvertAndEveryStageEqualTheReference) {
-  KanaTextGenerator generator(Seed());
+  KanaTextGenerator generator(DifferentialSeed());
   const EveryBlockPath paths;
   int failures = 0;
   for (std::size_t i = 0; i < kGeneratedInputs && failures < 5; ++i) {
@@ -112,7 +94,7 @@ TEST(Differential, ConvertAndEveryStageEqualTheReference) {
       fast::UseBlockPath(path);
       const std::string on = std::string(" on the ") + fast::NameOf(path) + " path";
       ExpectSame("Convert" + on, text, Convert, reference::Convert);
-      KanaTextGenerator sizes(Seed());
+      KanaTextGenerator sizes(DifferentialSeed());
       ExpectSame(
           "streamed Convert" + on, text,
           [&](std::u16string_view t) { return Streamed(t, pieceSize != 0 ? pieceSize : 5, sizes); },
@@ -149,7 +131,7 @@ std::u16string Repeated(std::u16string_view piece, std::size_t times) {
 // Long inputs where the reference's passes interact over a distance: marks
 // that merge or not one after another, long runs of ー, one long kana run.
 TEST(Differential, LongInputsEqualTheReference) {
-  KanaTextGenerator generator(Seed() + 1);
+  KanaTextGenerator generator(DifferentialSeed() + 1);
   const std::u16string cases[] = {
       u"カ" + std::u16string(3000, u'ﾞ'),
       std::u16string(3000, u'ﾟ') + u"ハ",
@@ -178,7 +160,7 @@ TEST(Differential, LongInputsEqualTheReference) {
 // A long text whose runs come back again and again, so that conversions are
 // served from the run caches (a short text is converted without them).
 TEST(Differential, RepeatedRunsFromTheCachesEqualTheReference) {
-  KanaTextGenerator generator(Seed() + 3);
+  KanaTextGenerator generator(DifferentialSeed() + 3);
   std::u16string texts;
   for (int i = 0; i < 300; ++i) texts += generator.Text() + u"。";
   for (const std::u16string& lead :
@@ -222,25 +204,20 @@ TEST(Differential, KanaAtEveryOffsetEqualsTheReference) {
 
 // Pieces of every small size, and of random sizes, give the whole conversion.
 TEST(Differential, StreamingEqualsWholeText) {
-  KanaTextGenerator generator(Seed() + 2);
+  KanaTextGenerator generator(DifferentialSeed() + 2);
   const EveryBlockPath paths;
   StreamingConverter streaming;  // reused across texts, as Finish allows
   for (std::size_t i = 0; i < kGeneratedInputs / 5; ++i) {
     fast::UseBlockPath(paths.Paths()[i % paths.Paths().size()]);
     const std::u16string text = generator.Text(24);
     const std::size_t fixedSize = 1 + i % 8;
-    std::u16string streamed;
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t size = i % 16 < 8 ? fixedSize : generator.Below(12);
-      streaming.Feed(std::u16string_view(text).substr(at, size), streamed);
-      at += size;
-    }
-    streaming.Finish(streamed);
+    const std::u16string streamed = ConvertInPieces(
+        streaming, text, [&] { return i % 16 < 8 ? fixedSize : generator.Below(12); });
     const std::u16string whole = Convert(text);
     if (streamed != whole) {
       ADD_FAILURE() << "streamed in pieces of " << fixedSize << " (or random) on the "
-                    << fast::NameOf(fast::CurrentBlockPath())
-                    << " path, YAMIKAZE_DIFFERENTIAL_SEED=" << Seed() << ": [" << CodeUnits(text)
+                    << fast::NameOf(fast::CurrentBlockPath()) << " path, "
+                    << DifferentialSeedSetting() << ": [" << CodeUnits(text)
                     << "]\n  streamed: " << ToUtf8(streamed) << "\n  whole:    " << ToUtf8(whole);
       break;
     }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "block_path.h"
 #include "test_data_files.h"
 #include "utf8_for_tests.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"
 

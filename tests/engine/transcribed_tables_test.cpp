@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ateji_dictionary.h"
-#include "block_path.h"
 #include "kana_lists.h"
 #include "test_data_files.h"
+#include "yamikaze/block_path.h"
 #include "utf8_for_tests.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "block_path.h"
 #include "convert_in_pieces.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The wasm engine's speed next to the native engine's, on the same 1 MB of
 # prose from manpages-ja, three rounds taken in turn so that the machine's
-# load falls on both alike. Run after `make build` and `make web`:
-#   tests/web/engine_speed.sh [native build] [web build]
+# load falls on both alike. Run after `make bench` and `make web`:
+#   bench/engine_speed.sh [native build] [web build]
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-native=${1:-build}
+cd "$(dirname "$0")/.."
+native=${1:-build-bench}
 web=${2:-build-web}
 packaging/install-build-deps packaging/bench-deps.txt
 

@@ -1,5 +1,6 @@
 // The block path: which set of functions finds the kana of a block of code
-// units and copies the blocks without kana. Each gives the same result; the
+// units and copies the blocks without kana, in the engine, and checks a window
+// of UTF-8 bytes, in the filter's walk. Each gives the same result; the
 // processor decides which is fastest, and that one is the default. Tests
 // choose each in turn, so that every path that ships is proven on the machine
 // that runs them.
@@ -7,7 +8,11 @@
 
 #include <span>
 
-#include "kana_runs.h"
+// x86-64 builds with GCC or Clang have the AVX2 path: compiled for the
+// processors that have AVX2, taken only on them.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define YAMIKAZE_HAVE_AVX2_PATH 1
+#endif
 
 namespace yamikaze::fast {
 
@@ -25,23 +30,5 @@ BlockPath ProcessorBlockPath();
 // and changes nothing, for a path that is not available.
 bool UseBlockPath(BlockPath path);
 BlockPath CurrentBlockPath();
-
-// Calls `walk` with an object of the block functions of the current path
-// (ScalarBlocks, Sse2Blocks or Avx2Blocks) and returns what it returns.
-template <typename Walk>
-decltype(auto) WithCurrentBlockPath(Walk&& walk) {
-  switch (CurrentBlockPath()) {
-#if defined(YAMIKAZE_HAVE_AVX2_PATH)
-    case BlockPath::kAvx2:
-      return walk(Avx2Blocks{});
-#endif
-#if defined(__SSE2__)
-    case BlockPath::kSse2:
-      return walk(Sse2Blocks{});
-#endif
-    default:
-      return walk(ScalarBlocks{});
-  }
-}
 
 }  // namespace yamikaze::fast

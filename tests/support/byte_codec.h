@@ -1,7 +1,8 @@
-// Bytes to UTF-16 and back, in UTF-8 or code page 932, refusing what the
-// encoding cannot hold instead of substituting anything. The filter itself
-// walks the bytes (byte_walk.h); these convert whole texts, for the
-// tests and the benchmarks.
+// Whole texts from bytes to UTF-16 and back, in the filter's encodings,
+// refusing what the encoding cannot hold instead of substituting anything.
+// The filter itself never decodes a whole text: it walks the bytes
+// (cli/byte_walk.h) and decodes only the kana. These are the tests' oracle of
+// what it must give, and the benchmarks' way to read their prose.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "encoding.h"
+
 struct UConverter;
 
 namespace yamikaze::cli {
-
-enum class Encoding { Utf8, Cp932 };
 
 // Where decoding stopped: the offset of the first byte of the bad sequence,
 // counted from the start of everything this decoder was given.
@@ -63,16 +64,5 @@ class Encoder {
 
 // Appends `c` to `out` in code page 932; false when the code page has no code for it.
 bool AppendCp932(char16_t c, std::string& out);
-
-constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
-
-// The character at `at` of a UTF-16 text, a surrogate pair taken whole.
-constexpr char32_t CharacterAt(std::u16string_view text, std::size_t at) {
-  const char16_t c = text[at];
-  if (IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]))
-    return 0x10000 + ((c - 0xD800u) << 10) + (text[at + 1] - 0xDC00u);
-  return c;
-}
 
 }  // namespace yamikaze::cli

@@ -7,7 +7,8 @@
 // caches come into use, runs that come back again and again, runs across the
 // edges of the walk's 64-unit blocks and longer than a block, and stretches
 // without kana longer than a block.
-// Shared by the differential tests, the fuzz target and the benchmarks.
+// Shared by the differential tests of the engine and of the filter, the
+// filter's streaming tests and the benchmarks.
 #pragma once
 
 #include <cstdint>

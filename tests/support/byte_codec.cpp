@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cp932_table.h"
+#include "surrogates.h"
 
 namespace yamikaze::cli {
 namespace {
