@@ -75,19 +75,31 @@ run-web: web
 	@echo "ヤミカゼ: http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/page
 
-# The engine's libFuzzer target (clang), built into build-fuzz; `make fuzz-run`
-# also runs it for FUZZ_SECONDS on the corpus it keeps there.
+# The libFuzzer targets (clang), built into build-fuzz: the engine's (fast
+# against the literal reference) and the filter's (every block path and read
+# block against decoding, converting and encoding the whole input). `make
+# fuzz-run` runs each for half of FUZZ_SECONDS, from the seeds kept in
+# tests/fuzz/corpus/ and what earlier runs found; it keeps new finds in
+# build-fuzz/corpus/ and a failing input in build-fuzz/crashes/, never in the tree.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = engine filter
 fuzz:
 	$(INSTALL_DEPS) packaging/fuzz-deps.txt
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DYAMIKAZE_BUILD_FUZZ=ON -DYAMIKAZE_BUILD_UI=OFF -DYAMIKAZE_BUILD_TESTS=OFF
-	cmake --build build-fuzz -j $(JOBS) --target engine_fuzzer
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
 
+# One target's run: its name, then its longest input (the filter's spans many
+# read blocks and UTF-8 windows).
+define fuzz-one
+	mkdir -p build-fuzz/corpus/$(1) build-fuzz/crashes
+	build-fuzz/bin/$(1)_fuzzer -max_total_time=$$(( $(FUZZ_SECONDS) / 2 )) -max_len=$(2) -timeout=60 \
+	  -dict=tests/fuzz/$(1).dict -artifact_prefix=build-fuzz/crashes/$(1)- \
+	  build-fuzz/corpus/$(1) tests/fuzz/corpus/$(1)
+endef
 fuzz-run: fuzz
-	mkdir -p build-fuzz/corpus
-	build-fuzz/bin/engine_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=512 \
-	  -dict=tests/fuzz/kana.dict build-fuzz/corpus
+	$(call fuzz-one,engine,512)
+	$(call fuzz-one,filter,2048)
 
 # Benchmarks of the engine (fast, reference, plain copy) on prose taken from
 # manpages-ja, the engine's peak memory on one run of 66.7 M kana, the

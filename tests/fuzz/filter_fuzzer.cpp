@@ -1,0 +1,114 @@
+// libFuzzer target: the command-line filter (the byte walk, the UTF-8 window,
+// the splicer) on any bytes, read as UTF-8 and as code page 932, gives what
+// the slow way gives: the whole input decoded strictly, converted at once and
+// encoded again; the same bytes out, or the same message at the same offset.
+// It must on every block path this processor can run (the UTF-8 walk's window
+// check follows it) and for every read block: the first two bytes choose two
+// sizes of 1 to 256 bytes that cut the rest into blocks, its characters
+// across their edges, and the program's own size reads it in one.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "block_path.h"
+#include "byte_codec.h"
+#include "filter.h"
+#include "filter_in_process.h"
+#include "yamikaze/engine.h"
+
+namespace yamikaze::cli {
+namespace {
+
+using testing::FilterRun;
+
+const char* NameOf(Encoding encoding) {
+  return encoding == Encoding::Utf8 ? "UTF-8" : "code page 932";
+}
+
+// A failure as the filter tells it: status 1, one line on standard error.
+FilterRun Refused(const std::string& message) {
+  return {1, "", "yamikaze-convert: " + message + "\n"};
+}
+
+// The slow way, on the scalar path (the engine fuzzer holds the engine's
+// paths to the reference).
+FilterRun WholeText(std::string_view input, Encoding encoding) {
+  fast::UseBlockPath(fast::BlockPath::kScalar);
+  const std::string encodingName = NameOf(encoding);
+  std::u16string text;
+  if (const auto bad = Decoder(encoding).Decode(input, true, text))
+    return Refused("standard input: byte " + std::to_string(bad->byteOffset) + " is not valid " +
+                   encodingName);
+  std::string bytes;
+  if (const auto bad = Encoder(encoding).Encode(Convert(text), true, bytes)) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(bad->character));
+    return Refused(name + (" cannot be written in " + encodingName));
+  }
+  return {0, bytes, ""};
+}
+
+void PrintEscaped(const char* label, const std::string& bytes) {
+  std::fprintf(stderr, "  %s \"", label);
+  for (const unsigned char c : bytes)
+    std::fprintf(stderr, c >= 0x20 && c < 0x7F && c != '\\' ? "%c" : "\\x%02X", c);
+  std::fprintf(stderr, "\"\n");
+}
+
+void PrintRun(const char* label, const FilterRun& run) {
+  std::fprintf(stderr, "%s: status %d\n", label, run.status);
+  PrintEscaped("out", run.out);
+  PrintEscaped("err", run.err);
+}
+
+[[noreturn]] void Differs(const std::string& input, Encoding encoding, fast::BlockPath path,
+                          std::size_t readBlock, const FilterRun& filtered,
+                          const FilterRun& whole) {
+  std::fprintf(stderr, "filter differs from the whole text: %s, %s path, read blocks of %zu\n",
+               NameOf(encoding), fast::NameOf(path), readBlock);
+  PrintEscaped("input", input);
+  PrintRun("filter", filtered);
+  PrintRun("whole text", whole);
+  std::abort();
+}
+
+// The read blocks to try, each different. A block longer than the input by
+// more than a byte reads it as one longer by exactly one does, with more room
+// behind it to hide a read past its end: each is cut down to that.
+std::vector<std::size_t> ReadBlocks(std::uint8_t first, std::uint8_t second, std::size_t size) {
+  std::vector<std::size_t> blocks;
+  for (const std::size_t block : {std::size_t{1} + first, std::size_t{1} + second, kReadBlock}) {
+    const std::size_t cut = std::min(block, size + 1);
+    if (std::find(blocks.begin(), blocks.end(), cut) == blocks.end()) blocks.push_back(cut);
+  }
+  return blocks;
+}
+
+void CheckEveryWay(const std::string& input, Encoding encoding,
+                   const std::vector<std::size_t>& readBlocks) {
+  const FilterRun whole = WholeText(input, encoding);
+  for (const fast::BlockPath path : fast::AvailableBlockPaths()) {
+    fast::UseBlockPath(path);
+    for (const std::size_t readBlock : readBlocks) {
+      const FilterRun filtered = testing::RunInProcess(input, encoding, readBlock);
+      if (!(filtered == whole)) Differs(input, encoding, path, readBlock, filtered, whole);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace yamikaze::cli
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace yamikaze::cli;
+  if (size < 2) return 0;
+  const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
+  const std::vector<std::size_t> readBlocks = ReadBlocks(data[0], data[1], input.size());
+  for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp932})
+    CheckEveryWay(input, encoding, readBlocks);
+  return 0;
+}
