@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "block_path.h"
 #include "byte_codec.h"
 #include "filter.h"
 #include "filter_in_process.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 
 namespace yamikaze::cli {
