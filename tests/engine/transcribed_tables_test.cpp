@@ -13,8 +13,8 @@
 #include "ateji_dictionary.h"
 #include "kana_lists.h"
 #include "test_data_files.h"
-#include "yamikaze/block_path.h"
 #include "utf8_for_tests.h"
+#include "yamikaze/block_path.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/reference.h"
 
