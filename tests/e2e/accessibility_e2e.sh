@@ -47,13 +47,14 @@ desktop_start "$0" "$@"
 
 # Waits until the object with the keyboard focus is read by the given name.
 expect_focus() {
-  local expected=$1 what=$2 heard=""
-  for ((i = 0; i < tries; i++)); do
-    heard=$(tree focused 2>/dev/null) || true
-    [ "$heard" = "$expected" ] && return 0
-    sleep "$pause"
-  done
-  fail "$what: the focus is read as [$heard], expected [$expected]"
+  local expected=$1 what=$2
+  heard=""
+  poll focus_heard_as "$expected" || fail "$what: the focus is read as [$heard], expected [$expected]"
+}
+
+focus_heard_as() {
+  heard=$(tree focused 2>/dev/null) || true
+  [ "$heard" = "$1" ]
 }
 
 # Turns the accessibility bus on, as a screen reader does when it starts;
@@ -65,7 +66,7 @@ dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
 "$program" &
 program_pid=$!
 pids+=("$program_pid")
-main=$(wait_for_window 'Ver1\.01' 'the main window')
+main=$(wait_for_main_window)
 focus "$main"
 
 echo "--- the main window, as read through AT-SPI:"

@@ -9,13 +9,16 @@ main, usage and version print the window's tree and check it; focused prints
 the name of the object that has the keyboard focus. Exit status 1 with a
 message on standard error when a check fails or the window never shows.
 """
+import os
 import sys
 import time
 
 import pyatspi
 
-WAIT_SECONDS = 10  # for the program's windows to appear in the tree
-PAUSE = 0.1
+# For the program's windows to appear in the tree: 30 seconds, times the
+# slowdown of a sanitized build (ctest's YAMIKAZE_TEST_SLOWDOWN).
+WAIT_SECONDS = 30 * int(os.environ.get("YAMIKAZE_TEST_SLOWDOWN", "1"))
+PAUSE = 0.05
 
 MAIN_CAPTION = "ヤミカゼ\u3000Ver1.01"
 PROMPT = "文字列を入力して下さい"
@@ -108,8 +111,8 @@ def find_window(pid, name):
 
 def check_window(pid, name, check_tree):
     """Reads the window of the given name afresh until its tree passes the
-    check, for a few seconds at most: a window that has just opened may still
-    be adding its controls to the tree. Prints the tree as last read."""
+    check, up to WAIT_SECONDS: a window that has just opened may still be
+    adding its controls to the tree. Prints the tree as last read."""
     deadline = time.monotonic() + WAIT_SECONDS
     while True:
         window = None

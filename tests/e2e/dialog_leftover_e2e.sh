@@ -16,31 +16,25 @@ desktop_start "$0" "$@"
 
 # The box's text without the typed letter, and how often the letter is in it.
 expect_typed_into_box() {
-  local letter=$1 rest=$2 what=$3 text
+  local letter=$1 rest=$2 what=$3
   expect_input_box_count "$letter" 2 "$what"
-  text=$(clipboard_text)
-  [ "${text//$letter/}" = "$rest" ] || fail "$what: the input box holds [$text]"
+  [ "${copied//$letter/}" = "$rest" ] || fail "$what: the input box holds [$copied]"
 }
 
 # Waits until the input box holds the letter that often (select all, copy).
 expect_input_box_count() {
-  local letter=$1 count=$2 what=$3 text=""
-  for ((attempt = 0; attempt < 20; attempt++)); do
-    activate "$main"
-    keys ctrl+a ctrl+c
-    text=$(clipboard_text)
-    local only=${text//[!$letter]/}
-    [ "${#only}" -eq "$count" ] && return 0
-    sleep "$pause"
-  done
-  fail "$what: the input box holds [$text], expected $count × $letter: a key was lost"
+  local letter=$1 count=$2 what=$3
+  poll input_box_has "$letter" "$count" || fail "$what: the input box holds [$copied], expected $count × $1: a key was lost"
+}
+
+input_box_has() {
+  copy_input_box
+  local only=${copied//[!$1]/}
+  [ "${#only}" -eq "$2" ]
 }
 
 printf 'abc' >"$work/a.txt"
 start_program
-# Lets a leftover show: the list appears when the dialog's file model has
-# read the folder, a moment after the dialog has closed.
-settle() { sleep 1; }
 
 # Open: the full path at full speed, Enter; then zz into the input box.
 dialog=$(file_menu o '開く')
@@ -48,7 +42,6 @@ activate "$dialog"
 type_fast "$work/a.txt"
 xdotool key Return
 wait_until_gone "$dialog" 'the open dialog'
-settle
 expect_only_main_window 'after the open dialog closed'
 activate "$main"
 type_fast zz
@@ -63,7 +56,6 @@ type_fast "$work/b.txt"
 xdotool key Return
 wait_until_gone "$dialog" 'the save dialog'
 expect_file "$work/b.txt" 0d0a 'the saved output box (empty, CR LF)'
-settle
 expect_only_main_window 'after the save dialog closed'
 activate "$main"
 keys ctrl+a Delete

@@ -10,7 +10,7 @@
 #   Alt+F, X ends the program.
 #
 # Usage: file_commands_e2e.sh PROGRAM
-# Starts its own X server through xvfb-run, with no window manager (desktop.sh).
+# Starts its own X server, with no window manager (desktop.sh).
 set -euo pipefail
 
 program=${1:?usage: $0 PROGRAM}
@@ -19,35 +19,14 @@ source "$(dirname "$0")/desktop.sh"
 desktop_wm=none
 desktop_start "$0" "$@"
 
-# The id of a visible window whose name matches the pattern, or nothing
-# after a few seconds.
-find_window() {
-  local pattern=$1 id
-  for ((i = 0; i < 30; i++)); do
-    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && break
-    sleep "$pause"
-  done
-  echo "$id"
-}
-
 # Runs an item of the file menu by its access keys and prints the id of the
 # dialog it opens. Without a window manager the keyboard focus stays where a
-# closed window left it, so the main window takes it first; a menu that did
-# not open is tried again, a few times at most.
+# closed window left it, so the main window takes it first.
 file_menu_unmanaged() {
-  local letter=$1 title=$2 dialog
-  for ((attempt = 0; attempt < 3; attempt++)); do
-    focus "$main"
-    keys alt+f "$letter"
-    dialog=$(find_window "^$title\$")
-    if [ -n "$dialog" ]; then
-      echo "$dialog"
-      return
-    fi
-    keys Escape Escape
-  done
-  fail "Alt+F, ${letter^^} did not open the $title dialog"
+  local letter=$1 title=$2
+  focus "$main"
+  keys alt+f "$letter"
+  wait_for_window "^$title\$" "the $title dialog (Alt+F, ${letter^^})"
 }
 
 # Types a path into the file dialog's name box and accepts it with Enter.
@@ -57,17 +36,19 @@ choose_in_dialog() {
   keys ctrl+a
   xdotool type --delay 25 "$path"
   keys Return
-  for ((i = 0; i < tries; i++)); do
-    xwininfo -id "$dialog" 2>/dev/null | grep -q 'IsViewable' || return 0
-    sleep "$pause"
-  done
-  fail "the $title dialog did not take $path"
+  poll window_gone "$dialog" || fail "the $title dialog did not take $path"
+}
+
+# True when the input box, copied, gives these bytes (in hex).
+input_box_copies_as() {
+  copy_input_box
+  [ "$copied_hex" = "$1" ]
 }
 
 "$program" &
 program_pid=$!
 pids+=("$program_pid")
-main=$(wait_for_window 'Ver1\.01' 'the main window')
+main=$(wait_for_main_window)
 focus "$main"
 
 # Paste, convert, save under a name without extension.
@@ -94,7 +75,7 @@ expect_file "$saved" "$utf8_saved" "the second save (夜露死苦😀 in UTF-8, 
 dialog=$(file_menu_unmanaged a '名前をつけて保存')
 choose_in_dialog "$dialog" '名前をつけて保存' "$saved"
 answer_message_box Escape 'the overwrite question answered No'
-sleep 0.5
+expect_only_main_window 'after No to overwriting'
 expect_file "$saved" "$utf8_saved" "the file after No to overwriting"
 
 # Open the file into the emptied input box and read it back by the clipboard.
@@ -102,18 +83,10 @@ focus "$main"
 keys ctrl+a Delete
 dialog=$(file_menu_unmanaged o '開く')
 choose_in_dialog "$dialog" '開く' "$saved"
-focus "$main"
-keys ctrl+a ctrl+c
 # The box holds the line and CR LF; copy puts line breaks on the clipboard as
 # this platform's plain text holds them, as LF.
 expected=$(printf '夜露死苦😀\n' | hex)
-actual=""
-for ((i = 0; i < tries; i++)); do
-  actual=$(clipboard_text | hex)
-  [ "$actual" = "$expected" ] && break
-  sleep "$pause"
-done
-[ "$actual" = "$expected" ] || fail "the input box after open holds [$actual], expected [$expected]"
+poll input_box_copies_as "$expected" || fail "the input box after open holds [$copied_hex], expected [$expected]"
 
 # End the program by its menu.
 end_program

@@ -37,18 +37,41 @@ expect_theme_dialog() {
   [ "$class" = "$expected" ] || fail "the dialog's window class is $class, expected $expected ($theme)"
 }
 
-# Types a full path into the dialog and takes it with Enter. GTK's open
-# dialog takes a typed path in its location box (Ctrl+L); the name boxes of
-# the others take it as it is.
+# Puts a full path into the dialog's name box and takes it with Enter. Qt's
+# name boxes take it typed. GTK's name box drops keys typed while its
+# completion list comes and goes (in a slow sanitized build, nearly always),
+# so there the path is pasted in one piece; its open dialog takes a path in
+# its location box (Ctrl+L).
 choose() {
   local dialog=$1 path=$2 mode=$3
   expect_theme_dialog "$dialog"
   activate "$dialog"
-  if [ "$theme" = gtk3 ] && [ "$mode" = open ]; then keys ctrl+l; fi
-  keys ctrl+a
-  xdotool type --delay 20 "$path"
+  if [ "$theme" = gtk3 ]; then
+    if [ "$mode" = open ]; then keys ctrl+l; fi
+    keys ctrl+a
+    paste_into_dialog "$path"
+  else
+    keys ctrl+a
+    xdotool type --delay 20 "$path"
+  fi
   keys Return
   wait_until_gone "$dialog" "the $mode dialog"
+}
+
+# Pastes the text by Ctrl+V and waits until the dialog has fetched it. The
+# clipboard's owner serves two requests and then ends: this script's look
+# that the clipboard holds the text, then the dialog's paste; a key sent
+# after that reaches the dialog after the pasted text.
+paste_into_dialog() {
+  rm -f "$work/pasted"
+  {
+    printf '%s' "$1" | xclip -quiet -loops 2 -selection clipboard -t UTF8_STRING -i 2>/dev/null
+    : >"$work/pasted"
+  } &
+  pids+=($!)
+  poll clipboard_is "$1" || fail "the clipboard did not take the path"
+  keys ctrl+v
+  poll test -e "$work/pasted" || fail "the dialog did not fetch the pasted path"
 }
 
 cancel() {
@@ -66,7 +89,9 @@ convert() {
   keys ctrl+a ctrl+v Return
 }
 
+# Fails when a message box is up once the program has handled everything before.
 no_message_box() {
+  round_trip
   [ -z "$(xdotool search --onlyvisible --name '^ヤミカゼ$' 2>/dev/null)" ] || fail "$1: a message box showed"
 }
 

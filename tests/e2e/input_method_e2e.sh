@@ -30,14 +30,15 @@ start_ibus() {
   gsettings set org.freedesktop.ibus.engine.anthy.common input-mode 0  # hiragana
   ibus-daemon --xim --replace --panel=disable >"$work/ibus.log" 2>&1 &
   pids+=($!)
-  # `ibus engine anthy` fails while the daemon starts, and exits 1 even when
-  # it has worked: ask which engine is in force.
-  for ((i = 0; i < tries; i++)); do
-    ibus engine anthy >/dev/null 2>&1 || true
-    [ "$(ibus engine 2>/dev/null)" = anthy ] && return
-    sleep "$pause"
-  done
-  fail "ibus did not take the anthy engine"
+  poll ibus_uses_anthy || fail "ibus did not take the anthy engine"
+  watch_bus ibus_uses_anthy --address "$(ibus address)"
+}
+
+# `ibus engine anthy` fails while the daemon starts, and exits 1 even when
+# it has worked: ask which engine is in force.
+ibus_uses_anthy() {
+  ibus engine anthy >/dev/null 2>&1 || true
+  [ "$(ibus engine 2>/dev/null)" = anthy ]
 }
 
 start_fcitx5() {
@@ -63,14 +64,76 @@ PROFILE
   fcitx5 --disable=all --enable=keyboard,anthy,xim,dbus,dbusfrontend \
     >"$work/fcitx5.log" 2>&1 &
   pids+=($!)
-  for ((i = 0; i < tries; i++)); do
-    grep -q 'Loaded addon anthy' "$work/fcitx5.log" &&
-      dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-        string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true' && return
-    sleep "$pause"
-  done
-  cat "$work/fcitx5.log" >&2
-  fail "fcitx5 did not start with anthy"
+  if ! poll fcitx5_has_anthy; then
+    cat "$work/fcitx5.log" >&2
+    fail "fcitx5 did not start with anthy"
+  fi
+  watch_bus fcitx5_has_anthy --session
+}
+
+fcitx5_has_anthy() {
+  grep -q 'Loaded addon anthy' "$work/fcitx5.log" &&
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+      string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'
+}
+
+# Records the input method's bus from here on (dbus-monitor), to see what
+# the input method tells the program and the program the input method.
+# Started when a call on that bus (the given command) shows in the record.
+watch_bus() {
+  local probe=$1
+  shift
+  dbus-monitor "$@" >"$work/bus.log" 2>"$work/dbus-monitor.log" &
+  pids+=($!)
+  poll bus_recorded "$probe" || fail "dbus-monitor recorded nothing"
+}
+
+bus_recorded() {
+  "$1" >/dev/null 2>&1 || true
+  [ -s "$work/bus.log" ]
+}
+
+# The interface of the program's input context on the bus, and the members
+# by which the program sets it up and the input method shows it a composition.
+readonly context_interface='(org\.freedesktop\.IBus\.InputContext|org\.fcitx\.Fcitx\.InputContext1)'
+
+# True when the program has set up its input context (told the input method
+# what it can show) and given it the focus, in either order: keys typed after
+# that go to the input method, none straight into the box.
+input_context_focused() {
+  awk -v focus_in="^method call .*interface=$context_interface; member=FocusIn\$" '
+    /^method call .*member=SetCapabilit(y|ies)$/ { told = 1 }
+    $0 ~ focus_in { focused = 1 }
+    END { exit !(told && focused) }' "$work/bus.log"
+}
+
+# The compositions the input method has shown the program so far, one a line:
+# the strings of each of its preedit signals (ibus: the text and the names
+# of its types; fcitx5: the pieces, which make the text).
+compositions() {
+  awk -v preedit="^signal .*interface=$context_interface; member=(UpdatePreeditText|UpdateFormattedPreedit)\$" '
+    /^(signal|method call|method return|error) / {
+      if (inside) print text
+      inside = $0 ~ preedit
+      text = ""
+      next
+    }
+    inside && /^ *string "/ {
+      piece = $0
+      sub(/^ *string "/, "", piece)
+      sub(/"$/, "", piece)
+      if (piece !~ /^IBus(Text|AttrList|Attribute)$/) text = text piece
+    }
+    END { if (inside) print text }' "$work/bus.log"
+}
+
+composition_is() { [ "$(compositions | tail -n 1)" = "$1" ]; }
+
+# Waits until the input method has shown the program this composition: every
+# key typed for it has gone through the input method, so that a click after
+# it finds the whole text composing.
+expect_composition() {
+  poll composition_is "$1" || fail "the input method did not show [$1] (last shown: [$(compositions | tail -n 1)])"
 }
 
 case $method in
@@ -82,47 +145,57 @@ esac
 start_program QT_IM_MODULE="$module"
 
 # Places in the window, in pixels from its top-left corner (the client area
-# is the window less the menu bar above it).
+# is the window less the menu bar above it). A click and the keys after it
+# reach the program in order: no pause between them.
 read -r _ _ window_height < <(xdotool getwindowgeometry --shell "$main" | awk -F= '/HEIGHT/ {print 0, 0, $2}')
 menu=$((window_height - 3525 / 15))
-click_at() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.3; }
+click_at() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 click_convert() { click_at $((3120 / 15 + 30)) $((menu + 2760 / 15 + 20)); }
 click_clear() { click_at $((4560 / 15 + 30)) $((menu + 2760 / 15 + 20)); }
 click_input_box() { click_at $((240 / 15 + 300)) $((menu + 720 / 15 + 20)); }
-primary_text() { timeout 2 xclip -o -selection primary 2>/dev/null || true; }
+click_output_box() { click_at $((240 / 15 + 300)) $((menu + 1920 / 15 + 20)); }
+primary_text() { timeout "$ceiling" xclip -o -selection primary 2>/dev/null; }
+primary_is() { [ "$(primary_text)" = "$1" ]; }
 
 # Selecting in the output box puts its text on the primary selection; an
-# empty box selects nothing and leaves the marker put there first. Sets
-# output_text (not run in a subshell: the marker's owner is a job of ours).
+# empty box selects nothing and leaves the marker put there first. Once a
+# round trip shows that the program has handled the selecting keys, the
+# primary selection is read. Sets output_text (not run in a subshell: the
+# marker's owner is a job of ours).
 read_output_box() {
   local marker='(nothing selected)'
   printf '%s' "$marker" | xclip -quiet -selection primary -i 2>/dev/null &
   pids+=($!)
-  for ((i = 0; i < tries; i++)); do
-    [ "$(primary_text)" = "$marker" ] && break
-    sleep "$pause"
-  done
-  click_at $((240 / 15 + 300)) $((menu + 1920 / 15 + 20))
+  poll primary_is "$marker" || fail "the primary selection did not take the marker"
+  click_output_box
   keys ctrl+Home shift+ctrl+End
-  output_text=$(primary_text)
+  round_trip
+  output_text=$(primary_text) || fail "the primary selection could not be read"
   [ "$output_text" != "$marker" ] || output_text=''
 }
+
+# The output box's text, read anew until it is the expected text.
 expect_output_box() {
   local expected=$1 what=$2
-  for ((attempt = 0; attempt < 10; attempt++)); do
-    read_output_box
-    if [ "$output_text" = "$expected" ]; then
-      click_input_box
-      return
-    fi
-    sleep "$pause"
-  done
-  fail "$what: the output box holds [$output_text], expected [$expected]"
+  poll output_box_is "$expected" || fail "$what: the output box holds [$output_text], expected [$expected]"
+  click_input_box
 }
+
+output_box_is() {
+  read_output_box
+  [ "$output_text" = "$1" ]
+}
+
 empty_input_box() { click_input_box; keys ctrl+a Delete; }
+
+input_box_is_kanji() {
+  copy_input_box
+  printf '%s' "$copied" | grep -qP '^[\x{4E00}-\x{9FFF}]+$'
+}
 
 # Composition; the first Enter commits only, the next converts.
 click_input_box
+poll input_context_focused || fail "the program did not set up its input context with $method"
 xdotool type --delay 50 yorosiku
 keys Return
 expect_input_box 'よろしく' 'after the first Enter'
@@ -134,11 +207,7 @@ expect_output_box '夜露死苦' 'after the second Enter'
 empty_input_box
 xdotool type --delay 50 nihon
 keys space Return
-activate "$main"
-put_on_clipboard '(nothing copied)'
-keys ctrl+a ctrl+c
-kanji=$(clipboard_text)
-printf '%s' "$kanji" | grep -qP '^[\x{4E00}-\x{9FFF}]+$' || fail "Space gave [$kanji], not kanji"
+poll input_box_is_kanji || fail "Space gave [$copied], not kanji"
 empty_input_box
 xdotool type --delay 50 kana
 keys F8 Return
@@ -147,14 +216,15 @@ expect_input_box 'ｶﾅ' 'after F8'
 # 変換！ while composing commits, then converts.
 empty_input_box
 xdotool type --delay 50 miruki-
-sleep 0.3
+expect_composition 'みるきー'
 click_convert
 expect_input_box 'みるきー' 'after 変換！ while composing'
 expect_output_box '魅婁鬼威' 'after 変換！ while composing'
 
-# 消去 while composing empties the box, and nothing comes back later.
+# 消去 while composing empties the box, and nothing comes back later: Enter
+# goes through the input method after whatever it still had to hand over.
 xdotool type --delay 50 tesuto
-sleep 0.3
+expect_composition 'てすと'
 click_clear
 expect_input_box '' 'after 消去 while composing'
 click_input_box

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <memory>
+#include <thread>
 
 #include "file_commands.h"
 #include "form1.h"
@@ -47,6 +49,41 @@ QByteArray ReadBytes(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return QByteArray("(unreadable)");
   return file.readAll();
 }
+
+// A named pipe with a writer waiting on it while this lives. A reader that
+// opens the pipe, as an open without the check for regular files would, gets
+// the bytes and then the end of the file at once instead of blocking for
+// ever, and the test fails on what the input box then holds.
+class PipeWithWriter {
+ public:
+  PipeWithWriter(const QString& path, QByteArray bytes)
+      : path_(QFile::encodeName(path)),
+        made_(mkfifo(path_.constData(), 0644) == 0),
+        writer_([path = path_, bytes = std::move(bytes)] {
+          const int pipe = open(path.constData(), O_WRONLY);  // waits for a reader
+          if (pipe < 0) return;
+          [[maybe_unused]] const ssize_t written = write(pipe, bytes.constData(), bytes.size());
+          close(pipe);
+        }) {}
+
+  ~PipeWithWriter() {
+    // When no reader came, this one lets the writer's open return; it stays
+    // open until the writer has written, so that the write has a reader.
+    const int reader = open(path_.constData(), O_RDONLY | O_NONBLOCK);
+    writer_.join();
+    if (reader >= 0) close(reader);
+  }
+
+  PipeWithWriter(const PipeWithWriter&) = delete;
+  PipeWithWriter& operator=(const PipeWithWriter&) = delete;
+
+  bool made() const { return made_; }
+
+ private:
+  QByteArray path_;
+  bool made_;
+  std::thread writer_;
+};
 
 }  // namespace
 
@@ -324,7 +361,8 @@ void FileCommandsTest::failedOpenKeepsInputBox_data() {
 void FileCommandsTest::failedOpenKeepsInputBox() {
   QFETCH(QString, source);
   QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("folder")));
-  QCOMPARE(mkfifo(QFile::encodeName(path("pipe")).constData(), 0644), 0);
+  const PipeWithWriter pipe(path("pipe"), "piped\n");
+  QVERIFY(pipe.made());
   WriteBytes(path("plain.txt"), "plain");
   form_->textinput().setText(QStringLiteral("kept\r\nas it was"));
 

@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include "form1.h"
@@ -17,29 +20,66 @@
 
 namespace {
 
+// The ceiling of every wait: 30 s, times the slowdown of a sanitized build
+// (ctest's YAMIKAZE_TEST_SLOWDOWN).
+int WaitCeilingMs() {
+  return 30'000 * std::max(1, qEnvironmentVariableIntValue("YAMIKAZE_TEST_SLOWDOWN"));
+}
+
 QLineEdit* NameBox(QWidget* dialog) {
   return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
+
+// The folders the dialogs' file model has read, over every round: a dialog
+// shown again finds its folder read already.
+struct FoldersRead {
+  QStringList folders;
+  bool watching = false;
+
+  void watch(QFileDialog* dialog) {
+    if (watching) return;
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model) return;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                     [this](const QString& folder) { folders.append(folder); });
+    watching = true;
+  }
+
+  // A completion list shows once the dialog's file model has read the typed
+  // path's folder. The model is made to read it, as a completer would make
+  // it; true once it has.
+  bool readFolderOf(QFileDialog* dialog, const QString& path) {
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model || !watching) return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    const QModelIndex index = model->index(folder);
+    if (model->canFetchMore(index)) model->fetchMore(index);
+    return QTest::qWaitFor([this, &folder] { return folders.contains(folder); }, WaitCeilingMs());
+  }
+};
 
 // What the name box was like while the path was typed.
 struct Typed {
   bool sawDialog = false;
   bool hadCompleter = true;
+  bool folderRead = false;
   bool popupShowed = false;
   bool active = false;
   bool stayedOpen = false;
 };
 
-// Types the path into the name box of the next file dialog, key by key, lets
-// the dialog's file model read the folder, then presses Enter.
-void TypeIntoNextDialog(Typed& typed, const QString& path) {
-  QTimer::singleShot(10, [&typed, path] {
+// Types the path into the name box of the next file dialog, key by key, waits
+// until the dialog's file model has read the path's folder, looks for a
+// completion list, then presses Enter.
+void TypeIntoNextDialog(Typed& typed, FoldersRead& read, const QString& path) {
+  QTimer::singleShot(10, [&typed, &read, path] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) {
-      TypeIntoNextDialog(typed, path);
+      TypeIntoNextDialog(typed, read, path);
       return;
     }
     typed.sawDialog = true;
+    read.watch(dialog);
     QLineEdit* nameBox = NameBox(dialog);
     // As on a desktop, the name box has the keyboard; without it the dialog
     // puts the name of a file it finds in its list into the box.
@@ -49,7 +89,7 @@ void TypeIntoNextDialog(Typed& typed, const QString& path) {
     typed.hadCompleter = nameBox->completer() != nullptr;
     nameBox->selectAll();
     QTest::keyClicks(nameBox, path);
-    QTest::qWait(200);
+    typed.folderRead = read.readFolderOf(dialog, path);
     typed.popupShowed = QApplication::activePopupWidget() != nullptr;
     QTest::keyClick(nameBox, Qt::Key_Return);
     // A dialog that did not take the name fails the test instead of hanging it.
@@ -57,6 +97,19 @@ void TypeIntoNextDialog(Typed& typed, const QString& path) {
       typed.stayedOpen = true;
       dialog->reject();
     }
+  });
+}
+
+// Answers Yes to the next question that is not a file dialog (the overwrite
+// question), looking again until the command has finished.
+void AnswerNextQuestion(std::shared_ptr<const bool> finished) {
+  QTimer::singleShot(10, [finished] {
+    if (*finished) return;
+    QWidget* box = QApplication::activeModalWidget();
+    if (box && !qobject_cast<QFileDialog*>(box))
+      QTest::keyClick(box, Qt::Key_Return);
+    else
+      AnswerNextQuestion(finished);
   });
 }
 
@@ -91,23 +144,23 @@ void FileDialogNameBoxTest::fullPathAndEnterChooseTheFile() {
   auto* action = form.findChild<QAction*>(command);
 
   // Twice: the second time the dialog is shown again, as the user reopens it.
+  FoldersRead read;
   for (int round = 0; round < 2; ++round) {
     Typed typed;
-    TypeIntoNextDialog(typed, path);
-    if (command == u"hozon")
-      QTimer::singleShot(600, [] {
-        // The overwrite question on the second round: Yes.
-        if (QWidget* box = QApplication::activeModalWidget();
-            box && !qobject_cast<QFileDialog*>(box))
-          QTest::keyClick(box, Qt::Key_Return);
-      });
+    TypeIntoNextDialog(typed, read, path);
+    const auto finished = std::make_shared<bool>(false);
+    if (command == u"hozon") AnswerNextQuestion(finished);  // a.txt is there: overwrite, Yes
     action->trigger();
+    *finished = true;
     QVERIFY(typed.sawDialog);
     QVERIFY(typed.active);
     QVERIFY2(!typed.hadCompleter, "the name box has a completer");
+    QVERIFY2(typed.folderRead, "the dialog's file model did not read the folder");
     QVERIFY2(!typed.popupShowed, "a completion list showed while typing");
     QVERIFY2(!typed.stayedOpen, "the dialog did not take the name on Enter");
-    QTest::qWait(300);
+    // What closing the dialog posted is handled; the folder was read before
+    // Enter, so the file model has nothing left to bring.
+    QCoreApplication::processEvents();
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     if (command == u"open") {

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "program_icon.h"
 #include "shown_form1.h"
@@ -42,6 +45,12 @@ void CompareIconPixels(const QIcon& icon) {
                              .arg(y)
                              .arg(image.pixel(x, y), 8, 16)));
     }
+}
+
+// The ceiling of every wait: 30 s, times the slowdown of a sanitized build
+// (ctest's YAMIKAZE_TEST_SLOWDOWN).
+int WaitCeilingMs() {
+  return 30'000 * std::max(1, qEnvironmentVariableIntValue("YAMIKAZE_TEST_SLOWDOWN"));
 }
 
 // Glyphs for every character, not boxes.
@@ -190,10 +199,15 @@ void Form1LayoutTest::resizingMovesNothing() {
   for (const QWidget* w :
        form_->centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     before.insert(w->objectName(), w->geometry());
+  // Each change is looked at once the widget has taken the size its window
+  // now has, so that whatever the window does on a resize has been done.
   form_->resize(300, 120);
-  QTest::qWait(10);
+  QTRY_COMPARE_WITH_TIMEOUT(form_->size(), QSize(300, 120), WaitCeilingMs());
   form_->showMaximized();
-  QTest::qWait(10);
+  QVERIFY(form_->isMaximized());
+  QTRY_COMPARE_WITH_TIMEOUT(form_->size(), form_->windowHandle()->geometry().size(),
+                            WaitCeilingMs());
+  QVERIFY(form_->size() != QSize(300, 120));
   for (const QWidget* w :
        form_->centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     QCOMPARE(w->geometry(), before.value(w->objectName()));

@@ -205,7 +205,10 @@ class PageTest(unittest.TestCase):
         return self.js("const box = document.getElementById('messageBox');"
                        "return box.open ? document.getElementById('messageText').textContent : null;")
 
-    def wait_for(self, condition, what, seconds=10):
+    def wait_for(self, condition, what, seconds=None):
+        """Polls for the condition, by default for 30 s times the slowdown ctest gives."""
+        if seconds is None:
+            seconds = 30 * int(os.environ.get("YAMIKAZE_TEST_SLOWDOWN", "1"))
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             result = condition()
@@ -214,19 +217,31 @@ class PageTest(unittest.TestCase):
             time.sleep(0.05)
         self.fail("timed out waiting for " + what)
 
+    def finished_downloads(self):
+        """The names of the downloads, once none is being written. Chromium
+        writes a download as NAME.crdownload beside an empty NAME, which it
+        replaces when the bytes are all there."""
+        names = os.listdir(self.downloads)
+        if not names or any(n.endswith(".crdownload") for n in names):
+            return None
+        return sorted(names)
+
     def downloaded(self):
         """The bytes of the one finished download."""
-        def finished():
-            names = [n for n in os.listdir(self.downloads) if not n.endswith(".crdownload")]
-            return names if names else None
-        names = self.wait_for(finished, "a download")
+        names = self.wait_for(self.finished_downloads, "a download")
         self.assertEqual(len(names), 1, names)
-        time.sleep(0.1)
         return pathlib.Path(self.downloads, names[0]).read_bytes()
 
     def assertNoDownload(self):
-        time.sleep(0.5)
-        self.assertEqual(os.listdir(self.downloads), [])
+        """No download of the page's own: once the page has run what the last
+        input started, a download of the test's own goes the same way, and
+        the folder holds it alone when it has arrived."""
+        self.settle()
+        self.js("const link = document.createElement('a');"
+                "link.href = URL.createObjectURL(new Blob(['own']));"
+                "link.download = 'test-own.bin'; document.body.append(link); link.click(); link.remove();")
+        self.assertEqual(self.wait_for(self.finished_downloads, "the test's own download"), ["test-own.bin"])
+        os.remove(os.path.join(self.downloads, "test-own.bin"))
 
     def assertOnlyOwnRequests(self):
         folder = self.server.base + "page/"
