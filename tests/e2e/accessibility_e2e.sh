@@ -83,13 +83,15 @@ keys shift+Tab
 expect_focus '変換結果' 'after Shift+Tab'
 
 focus "$main"
-keys alt+h Return
+open_menu alt+h
+keys Return
 wait_for_window '^使い方$' 'the usage window' >/dev/null
 echo "--- the usage window:"
 tree usage || fail "the usage window's tree"
 
 focus "$main"
-keys alt+h Down Return
+open_menu alt+h
+keys Down Return
 wait_for_window '^バージョン情報$' 'the version window' >/dev/null
 echo "--- the version window:"
 tree version || fail "the version window's tree"

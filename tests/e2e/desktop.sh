@@ -147,7 +147,7 @@ desktop_inside() {
   poll wm_has_screen || fail "openbox did not take the screen"
 }
 
-wm_has_screen() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_has_screen() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
 
 desktop_cleanup() {
   local pid
@@ -197,7 +197,13 @@ wait_until_gone() {
   poll window_gone "$id" || fail "$what did not close"
 }
 
-window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+# (A match on a captured text: grep -q ending a pipe early could make the
+# pipe fail under pipefail, and a visible window pass for gone.)
+window_gone() {
+  local info
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 0
+  [[ $info != *IsViewable* ]]
+}
 
 # Gives the window the keyboard and waits until it has it.
 activate() {
@@ -330,12 +336,33 @@ expect_only_main_window() {
   fi
 }
 
+# Opens a menu of the main window by its access key (alt+f, say) and waits
+# until it has popped up, so that the next key goes to the menu: through an
+# input method, the program gets the first key back a moment later, and a
+# key sent meanwhile would go to the input method as part of a word.
+open_menu() {
+  keys "$1"
+  poll menu_shown || fail "the menu of ${1^^} did not pop up"
+}
+
+# True when a popup of the program is mapped: a window that the window
+# manager does not manage (override-redirect), as Qt makes a menu's.
+menu_shown() {
+  local id info
+  for id in $(visible_windows); do
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    [[ $info == *"Override Redirect State: yes"* ]] && return 0
+  done
+  return 1
+}
+
 # Runs an item of the file menu by its access keys and prints the id of the
 # dialog it opens.
 file_menu() {
   local letter=$1 title=$2
   activate "$main"
-  keys alt+f "$letter"
+  open_menu alt+f
+  keys "$letter"
   wait_for_window "^$title\$" "the $title dialog"
 }
 
@@ -353,7 +380,8 @@ answer_message_box() {
 # Ends the program by its menu and checks that it ended well.
 end_program() {
   activate "$main"
-  keys alt+f x
+  open_menu alt+f
+  keys x
   poll program_ended || fail "the program did not end on 終了"
   wait "$program_pid" || fail "the program ended with status $?"
 }

@@ -25,7 +25,8 @@ desktop_start "$0" "$@"
 file_menu_unmanaged() {
   local letter=$1 title=$2
   focus "$main"
-  keys alt+f "$letter"
+  open_menu alt+f
+  keys "$letter"
   wait_for_window "^$title\$" "the $title dialog (Alt+F, ${letter^^})"
 }
 

@@ -158,12 +158,15 @@ primary_text() { timeout "$ceiling" xclip -o -selection primary 2>/dev/null; }
 primary_is() { [ "$(primary_text)" = "$1" ]; }
 
 # Selecting in the output box puts its text on the primary selection; an
-# empty box selects nothing and leaves the marker put there first. Once a
-# round trip shows that the program has handled the selecting keys, the
-# primary selection is read. Sets output_text (not run in a subshell: the
+# empty box selects nothing and leaves the marker put there first. A round
+# trip first: keys typed before come back from the input method late, and
+# would reach the output box once the click has moved the focus there. Once
+# a second round trip shows that the program has handled the selecting keys,
+# the primary selection is read. Sets output_text (not run in a subshell: the
 # marker's owner is a job of ours).
 read_output_box() {
   local marker='(nothing selected)'
+  round_trip
   printf '%s' "$marker" | xclip -quiet -selection primary -i 2>/dev/null &
   pids+=($!)
   poll primary_is "$marker" || fail "the primary selection did not take the marker"
