@@ -27,36 +27,10 @@ namespace {
 
 constexpr int kGeneratedInputs = 3000;
 
+using yamikaze::testing::Escaped;
 using yamikaze::testing::FilterRun;
 using yamikaze::testing::RunInProcess;
-
-// The whole input decoded, converted at once and encoded.
-FilterRun WholeText(const std::string& input, Encoding encoding) {
-  const char* label = encoding == Encoding::Utf8 ? "UTF-8" : "code page 932";
-  std::u16string text;
-  if (const auto bad = Decoder(encoding).Decode(input, true, text))
-    return {1, "",
-            "yamikaze-convert: standard input: byte " + std::to_string(bad->byteOffset) +
-                " is not valid " + label + "\n"};
-  std::string bytes;
-  if (const auto bad = Encoder(encoding).Encode(Convert(text), true, bytes)) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(bad->character));
-    return {1, "",
-            std::string("yamikaze-convert: ") + name + " cannot be written in " + label + "\n"};
-  }
-  return {0, bytes, ""};
-}
-
-std::string Escaped(const std::string& bytes) {
-  std::string out;
-  for (const unsigned char c : bytes) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, c >= 0x20 && c < 0x7F && c != '\\' ? "%c" : "\\x%02X", c);
-    out += hex;
-  }
-  return out;
-}
+using yamikaze::testing::WholeText;
 
 std::string Repeated(const std::string& bytes, std::size_t count) {
   std::string out;

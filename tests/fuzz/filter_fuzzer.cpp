@@ -14,11 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_codec.h"
 #include "filter.h"
 #include "filter_in_process.h"
 #include "yamikaze/block_path.h"
-#include "yamikaze/engine.h"
 
 namespace yamikaze::cli {
 namespace {
@@ -29,40 +27,17 @@ const char* NameOf(Encoding encoding) {
   return encoding == Encoding::Utf8 ? "UTF-8" : "code page 932";
 }
 
-// A failure as the filter tells it: status 1, one line on standard error.
-FilterRun Refused(const std::string& message) {
-  return {1, "", "yamikaze-convert: " + message + "\n"};
-}
-
 // The slow way, on the scalar path (the engine fuzzer holds the engine's
 // paths to the reference).
-FilterRun WholeText(std::string_view input, Encoding encoding) {
+FilterRun WholeTextOnTheScalarPath(const std::string& input, Encoding encoding) {
   fast::UseBlockPath(fast::BlockPath::kScalar);
-  const std::string encodingName = NameOf(encoding);
-  std::u16string text;
-  if (const auto bad = Decoder(encoding).Decode(input, true, text))
-    return Refused("standard input: byte " + std::to_string(bad->byteOffset) + " is not valid " +
-                   encodingName);
-  std::string bytes;
-  if (const auto bad = Encoder(encoding).Encode(Convert(text), true, bytes)) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(bad->character));
-    return Refused(name + (" cannot be written in " + encodingName));
-  }
-  return {0, bytes, ""};
-}
-
-void PrintEscaped(const char* label, const std::string& bytes) {
-  std::fprintf(stderr, "  %s \"", label);
-  for (const unsigned char c : bytes)
-    std::fprintf(stderr, c >= 0x20 && c < 0x7F && c != '\\' ? "%c" : "\\x%02X", c);
-  std::fprintf(stderr, "\"\n");
+  return testing::WholeText(input, encoding);
 }
 
 void PrintRun(const char* label, const FilterRun& run) {
   std::fprintf(stderr, "%s: status %d\n", label, run.status);
-  PrintEscaped("out", run.out);
-  PrintEscaped("err", run.err);
+  std::fprintf(stderr, "  out \"%s\"\n", testing::Escaped(run.out).c_str());
+  std::fprintf(stderr, "  err \"%s\"\n", testing::Escaped(run.err).c_str());
 }
 
 [[noreturn]] void Differs(const std::string& input, Encoding encoding, fast::BlockPath path,
@@ -70,7 +45,7 @@ void PrintRun(const char* label, const FilterRun& run) {
                           const FilterRun& whole) {
   std::fprintf(stderr, "filter differs from the whole text: %s, %s path, read blocks of %zu\n",
                NameOf(encoding), fast::NameOf(path), readBlock);
-  PrintEscaped("input", input);
+  std::fprintf(stderr, "  input \"%s\"\n", testing::Escaped(input).c_str());
   PrintRun("filter", filtered);
   PrintRun("whole text", whole);
   std::abort();
@@ -90,7 +65,7 @@ std::vector<std::size_t> ReadBlocks(std::uint8_t first, std::uint8_t second, std
 
 void CheckEveryWay(const std::string& input, Encoding encoding,
                    const std::vector<std::size_t>& readBlocks) {
-  const FilterRun whole = WholeText(input, encoding);
+  const FilterRun whole = WholeTextOnTheScalarPath(input, encoding);
   for (const fast::BlockPath path : fast::AvailableBlockPaths()) {
     fast::UseBlockPath(path);
     for (const std::size_t readBlock : readBlocks) {

@@ -1,12 +1,15 @@
 // RunFilter in the test's own process, on temporary files standing in for
-// standard input, output and error, so that a test can choose the read block.
+// standard input, output and error, so that a test can choose the read block;
+// and the slow way the filter's result is held against.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
+#include "byte_codec.h"
 #include "filter.h"
 #include "filter_options.h"
+#include "yamikaze/engine.h"
 
 namespace yamikaze::testing {
 
@@ -53,6 +56,36 @@ inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding,
   FilterRun run{status, ReadAll(out), ReadAll(err)};
   for (std::FILE* file : {in, out, err}) std::fclose(file);
   return run;
+}
+
+// What the filter must give: the whole input decoded strictly, converted at
+// once and encoded, or the one line the filter writes for the first fault.
+inline FilterRun WholeText(const std::string& input, cli::Encoding encoding) {
+  const std::string label = encoding == cli::Encoding::Utf8 ? "UTF-8" : "code page 932";
+  std::u16string text;
+  if (const auto bad = cli::Decoder(encoding).Decode(input, true, text))
+    return {1, "",
+            "yamikaze-convert: standard input: byte " + std::to_string(bad->byteOffset) +
+                " is not valid " + label + "\n"};
+  std::string bytes;
+  if (const auto bad = cli::Encoder(encoding).Encode(Convert(text), true, bytes)) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(bad->character));
+    return {1, "",
+            "yamikaze-convert: " + std::string(name) + " cannot be written in " + label + "\n"};
+  }
+  return {0, bytes, ""};
+}
+
+// Bytes as a failure message shows them: printable ASCII as it is, the rest as \xHH.
+inline std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (const unsigned char c : bytes) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, c >= 0x20 && c < 0x7F && c != '\\' ? "%c" : "\\x%02X", c);
+    out += hex;
+  }
+  return out;
 }
 
 }  // namespace yamikaze::testing

@@ -17,14 +17,9 @@
 
 #include "form1.h"
 #include "text_box.h"
+#include "wait_ceiling.h"
 
 namespace {
-
-// The ceiling of every wait: 30 s, times the slowdown of a sanitized build
-// (ctest's YAMIKAZE_TEST_SLOWDOWN).
-int WaitCeilingMs() {
-  return 30'000 * std::max(1, qEnvironmentVariableIntValue("YAMIKAZE_TEST_SLOWDOWN"));
-}
 
 QLineEdit* NameBox(QWidget* dialog) {
   return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -54,7 +49,8 @@ struct FoldersRead {
     const QString folder = QFileInfo(path).absolutePath();
     const QModelIndex index = model->index(folder);
     if (model->canFetchMore(index)) model->fetchMore(index);
-    return QTest::qWaitFor([this, &folder] { return folders.contains(folder); }, WaitCeilingMs());
+    return QTest::qWaitFor([this, &folder] { return folders.contains(folder); },
+                           yamikaze::testing::WaitCeilingMs());
   }
 };
 

@@ -17,6 +17,7 @@
 #include "program_icon.h"
 #include "shown_form1.h"
 #include "twips.h"
+#include "wait_ceiling.h"
 
 namespace {
 
@@ -45,12 +46,6 @@ void CompareIconPixels(const QIcon& icon) {
                              .arg(y)
                              .arg(image.pixel(x, y), 8, 16)));
     }
-}
-
-// The ceiling of every wait: 30 s, times the slowdown of a sanitized build
-// (ctest's YAMIKAZE_TEST_SLOWDOWN).
-int WaitCeilingMs() {
-  return 30'000 * std::max(1, qEnvironmentVariableIntValue("YAMIKAZE_TEST_SLOWDOWN"));
 }
 
 // Glyphs for every character, not boxes.
@@ -202,11 +197,11 @@ void Form1LayoutTest::resizingMovesNothing() {
   // Each change is looked at once the widget has taken the size its window
   // now has, so that whatever the window does on a resize has been done.
   form_->resize(300, 120);
-  QTRY_COMPARE_WITH_TIMEOUT(form_->size(), QSize(300, 120), WaitCeilingMs());
+  QTRY_COMPARE_WITH_TIMEOUT(form_->size(), QSize(300, 120), yamikaze::testing::WaitCeilingMs());
   form_->showMaximized();
   QVERIFY(form_->isMaximized());
   QTRY_COMPARE_WITH_TIMEOUT(form_->size(), form_->windowHandle()->geometry().size(),
-                            WaitCeilingMs());
+                            yamikaze::testing::WaitCeilingMs());
   QVERIFY(form_->size() != QSize(300, 120));
   for (const QWidget* w :
        form_->centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
