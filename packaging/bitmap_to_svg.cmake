@@ -1,28 +1,59 @@
-# Writes the window icon's 16-pixel bitmap as an SVG of one black square per
-# '#' pixel on a white ground, so that rsvg-convert renders the 16x16 desktop
-# icon pixel for pixel as the window icon (the scalable drawing blurs at that
-# size). Usage: cmake -DXPM=yamikaze.xpm -DSVG=out.svg -P bitmap_to_svg.cmake
-file(STRINGS ${XPM} rows REGEX "^\"[.#]+\",?$")
-list(LENGTH rows height)
+# Writes a 16-pixel XPM bitmap as an SVG of one square per run of pixels of a
+# colour along a row, pixels of the colour None left out, so that rsvg-convert
+# renders a 16x16 icon pixel for pixel as drawn (a scalable drawing blurs at
+# that size). Used for the window icon's bitmap (the web page's icon) and the
+# 16-pixel desktop icon. Usage: cmake -DXPM=in.xpm -DSVG=out.svg -P bitmap_to_svg.cmake
+file(STRINGS ${XPM} quoted REGEX "^\"[^\"]*\",?$")
+list(POP_FRONT quoted values)
+string(REGEX MATCH "^\"([0-9]+) ([0-9]+) ([0-9]+) 1\"" matched "${values}")
+if(NOT matched OR NOT CMAKE_MATCH_1 EQUAL 16 OR NOT CMAKE_MATCH_2 EQUAL 16)
+  message(FATAL_ERROR "${XPM}: expected a 16 by 16 XPM with one character a pixel")
+endif()
+set(colour_count ${CMAKE_MATCH_3})
+
+# The colour lines: one character, then "c" and the colour.
+foreach(i RANGE 1 ${colour_count})
+  list(POP_FRONT quoted line)
+  if(NOT line MATCHES "^\"(.) c ([^\"]+)\"")
+    message(FATAL_ERROR "${XPM}: cannot read the colour line ${line}")
+  endif()
+  string(HEX "${CMAKE_MATCH_1}" key)
+  set(colour_${key} "${CMAKE_MATCH_2}")
+endforeach()
+list(LENGTH quoted height)
 if(NOT height EQUAL 16)
-  message(FATAL_ERROR "${XPM}: expected 16 rows of '.' and '#', found ${height}")
+  message(FATAL_ERROR "${XPM}: expected 16 rows of pixels, found ${height}")
 endif()
 
 set(squares "")
 set(y 0)
-foreach(row ${rows})
-  string(REGEX REPLACE "^\"([.#]+)\",?$" "\\1" pixels "${row}")
-  string(LENGTH "${pixels}" width)
-  math(EXPR last "${width} - 1")
-  foreach(x RANGE ${last})
+foreach(row ${quoted})
+  string(REGEX REPLACE "^\"(.*)\",?$" "\\1" pixels "${row}")
+  set(x 0)
+  while(x LESS 16)
     string(SUBSTRING "${pixels}" ${x} 1 pixel)
-    if(pixel STREQUAL "#")
-      string(APPEND squares "<rect x=\"${x}\" y=\"${y}\" width=\"1\" height=\"1\"/>")
+    set(end ${x})
+    set(next_pixel "${pixel}")
+    while(end LESS 16 AND next_pixel STREQUAL pixel)
+      math(EXPR end "${end} + 1")
+      if(end LESS 16)
+        string(SUBSTRING "${pixels}" ${end} 1 next_pixel)
+      endif()
+    endwhile()
+    string(HEX "${pixel}" key)
+    if(NOT DEFINED colour_${key})
+      message(FATAL_ERROR "${XPM}: pixel '${pixel}' in row ${y} has no colour")
     endif()
-  endforeach()
+    if(NOT colour_${key} STREQUAL "None")
+      math(EXPR width "${end} - ${x}")
+      string(APPEND squares
+        "<rect x=\"${x}\" y=\"${y}\" width=\"${width}\" height=\"1\" fill=\"${colour_${key}}\"/>")
+    endif()
+    set(x ${end})
+  endwhile()
   math(EXPR y "${y} + 1")
 endforeach()
 
 file(WRITE ${SVG}
   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\" shape-rendering=\"crispEdges\">"
-  "<rect width=\"16\" height=\"16\" fill=\"#fff\"/><g fill=\"#000\">${squares}</g></svg>\n")
+  "${squares}</svg>\n")

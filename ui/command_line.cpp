@@ -22,17 +22,21 @@ constexpr std::string_view kVersionLine = "ヤミカゼ Ver" YAMIKAZE_VERSION "\
 // The help; the filter's place is added at run time.
 constexpr std::string_view kHelpText =
     "ヤミカゼ Ver" YAMIKAZE_VERSION
-    ": 文字列のひらがな・カタカナ・半角カタカナを、暴走族風の当て字の漢字に\n"
+    ": 文字列のひらがな・カタカナ・半角カタカナを、暴走族風の当て字に\n"
     "変換するデスクトップソフトです（ヨロシク → 夜露死苦）。\n"
     "\n"
     "使い方: yamikaze\n"
-    "引数は取りません。ウィンドウを開き、上のますに入力した文字列を「変換！」で変換します。\n"
+    "引数は取りません。開いたウィンドウの上の欄に文字列を入力して「変換！」を押すと、\n"
+    "下の欄に変換結果が出ます。\n"
+    "編集メニューは、どこにフォーカスがあっても、常に上の欄が対象になります。\n"
+    "下の欄からコピーするには、右クリックメニューの「コピー」を使うか、\n"
+    "選択してからほかのウィンドウで中ボタンを押して貼り付けます。\n"
     "Qt のオプション（-platform など）はそのまま使えます。\n"
     "\n";
 constexpr std::string_view kFilterHelp =
     "コマンドラインで変換するには、同じ場所にある yamikaze-convert";
 constexpr std::string_view kFilterHelpEnd =
-    "を使ってください。詳しくは yamikaze-convert --help で。\n";
+    "を使ってください。\n詳しくは yamikaze-convert --help をご覧ください。\n";
 
 // Refusing an argument: the line's start, then the argument, then its end.
 constexpr std::string_view kRefusedStart = "yamikaze: 引数は取りません: ";

@@ -14,7 +14,8 @@ constexpr QStringView kReadError = u"ファイルの読み出しエラーです"
 constexpr QStringView kWriteError = u"ファイルの書き込みエラーです。";
 constexpr QStringView kOverwriteQuestion = u"既存のファイルに上書きしますか？";
 constexpr QStringView kUtf8Question =
-    u"この文章には Shift_JIS で保存できない文字が含まれています。UTF-8 で保存しますか？";
+    u"この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
+    u"UTF-8 で保存しますか？（「いいえ」なら保存しません）";
 
 // What a saved file ends with after the output box's text.
 constexpr QStringView kFinalLineEnd = u"\r\n";

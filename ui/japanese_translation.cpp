@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 bool InstallJapaneseTranslation(QCoreApplication& app) {
@@ -13,3 +14,5 @@ bool InstallJapaneseTranslation(QCoreApplication& app) {
   }
   return QCoreApplication::installTranslator(translator);
 }
+
+void UseJapaneseLocale() { QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); }

@@ -13,6 +13,7 @@ int main(int argc, char* argv[]) {
   if (const std::optional<int> status = RefuseLeftoverArguments(QApplication::arguments()))
     return *status;
   InstallJapaneseTranslation(*app);
+  UseJapaneseLocale();
   QApplication::setWindowIcon(ProgramIcon());
   Form1 form1;
   form1.show();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "japanese_file_columns.h"
 #include "name_box_without_completer.h"
 
 namespace {
@@ -34,6 +35,7 @@ QFileDialog* MakeFileDialog(QWidget* window, const QString& objectName, QStringV
   dialog->setOption(QFileDialog::DontConfirmOverwrite);
   dialog->setNameFilters({kTextFilesFilter.toString(), kAllFilesFilter.toString()});
   new NameBoxWithoutCompleter(dialog);
+  JapaneseFileColumns::Install(dialog);
   return dialog;
 }
 

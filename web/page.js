@@ -7,7 +7,9 @@
 const Texts = {
   readError: 'ファイルの読み出しエラーです',
   writeError: 'ファイルの書き込みエラーです。',
-  utf8Question: 'この文章には Shift_JIS で保存できない文字が含まれています。UTF-8 で保存しますか？',
+  utf8Question:
+    'この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n' +
+    'UTF-8 で保存しますか？（「いいえ」なら保存しません）',
   fileFilter: 'テキストファイル(*.txt)',
   saveName: 'ヤミカゼ.txt',
 };

@@ -48,12 +48,13 @@ fs::path FilterJapanese::locales_;
 TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
   const auto bad = Run("", "よ\xe3\x82", Japanese());
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "yamikaze-convert: 標準入力: バイト位置 3 は正しい UTF-8 ではありません\n");
+  EXPECT_EQ(bad.err,
+            "yamikaze-convert: 標準入力: 位置 3 のバイトが UTF-8 として正しくありません\n");
   const auto usage = Run("--encoding latin1", "", Japanese());
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(
       usage.err,
-      "yamikaze-convert: 'latin1' は不明な文字コードです: utf-8 または cp932 を指定してください\n"
+      "yamikaze-convert: 文字コード 'latin1' は使えません: utf-8 または cp932 を指定してください\n"
       "詳しくは 'yamikaze-convert --help' を実行してください。\n");
 }
 
@@ -63,7 +64,8 @@ TEST_F(FilterJapanese, HelpIsJapanese) {
   EXPECT_EQ(help.out.rfind("使用法: yamikaze-convert [--encoding utf-8|cp932] [ファイル]...\n", 0),
             0u)
       << help.out;
-  EXPECT_NE(help.out.find("Windows が優先するコードで書き出します"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("Windows が選ぶほうのコードで書き出します"), std::string::npos)
+      << help.out;
   EXPECT_EQ(help.out.find("Usage"), std::string::npos) << help.out;
 }
 

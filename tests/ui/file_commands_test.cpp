@@ -32,7 +32,8 @@ const QString kReadError = QStringLiteral("message: ファイルの読み出し�
 const QString kWriteError = QStringLiteral("message: ファイルの書き込みエラーです。");
 const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイルに上書きしますか？");
 const QString kUtf8Question = QStringLiteral(
-    "question: この文章には Shift_JIS で保存できない文字が含まれています。UTF-8 で保存しますか？");
+    "question: この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
+    "UTF-8 で保存しますか？（「いいえ」なら保存しません）");
 
 // 夜露死苦 in code page 932 and in UTF-8.
 const QByteArray kYoroshikuCp932("\x96\xE9\x98\x49\x8E\x80\x8B\xEA");

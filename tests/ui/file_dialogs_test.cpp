@@ -193,8 +193,8 @@ void FileDialogsTest::questionsAndMessagesHaveNoIconAndTheTitle() {
   QCOMPARE(utf8.title, title);
   QCOMPARE(
       utf8.text,
-      QStringLiteral(
-          "この文章には Shift_JIS で保存できない文字が含まれています。UTF-8 で保存しますか？"));
+      QStringLiteral("この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
+                     "UTF-8 で保存しますか？（「いいえ」なら保存しません）"));
   QCOMPARE(utf8.icon, QMessageBox::NoIcon);
   QCOMPARE(utf8.buttons, QMessageBox::Yes | QMessageBox::No);
   QCOMPARE(ReadBytes(path(QStringLiteral("old.txt"))), QByteArray());  // No: nothing written

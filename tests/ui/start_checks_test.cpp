@@ -77,8 +77,11 @@ void StartChecksTest::informationNeedsNoDisplay_data() {
   QTest::newRow("--version") << QStringLiteral("--version") << version;
   QTest::newRow("-v") << QStringLiteral("-v") << version;
   const QStringList help = {QStringLiteral("ヤミカゼ Ver" YAMIKAZE_VERSION ": "),
-                            QStringLiteral("当て字の漢字"), QStringLiteral("使い方: yamikaze\n"),
-                            QStringLiteral("引数は取りません"), QStringLiteral("yamikaze-convert")};
+                            QStringLiteral("当て字に\n変換する"),
+                            QStringLiteral("使い方: yamikaze\n"),
+                            QStringLiteral("引数は取りません"),
+                            QStringLiteral("右クリックメニューの「コピー」"),
+                            QStringLiteral("yamikaze-convert")};
   QTest::newRow("--help") << QStringLiteral("--help") << help;
   QTest::newRow("-h") << QStringLiteral("-h") << help;
 }

@@ -74,7 +74,10 @@ USAGE_TEXT = (
     "○作者：ヤミカゼ開発チーム\n"
 )
 
-UTF8_QUESTION = "この文章には Shift_JIS で保存できない文字が含まれています。UTF-8 で保存しますか？"
+UTF8_QUESTION = (
+    "この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
+    "UTF-8 で保存しますか？（「いいえ」なら保存しません）"
+)
 READ_ERROR = "ファイルの読み出しエラーです"
 
 # Windows virtual key codes and DOM key names of the keys the tests press.
