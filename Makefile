@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 INSTALL_DEPS = packaging/install-build-deps packaging/build-deps.txt
 
-.PHONY: all deps test-deps build run test test-sanitize format-check fuzz fuzz-run bench package clean web run-web
+.PHONY: all deps test-deps build run test test-sanitize format-check fuzz fuzz-run bench package clean web run-web npm
 
 all: build
 
@@ -70,6 +70,11 @@ web:
 	$(MAKE) $(WEB_BUILD)/CMakeCache.txt
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# The npm package yamikaze: the web build makes its folder $(WEB_BUILD)/npm/
+# (npm/ in the tree), which `npm pack` packs into $(WEB_BUILD)/yamikaze-<version>.tgz.
+npm: web
+	cd $(WEB_BUILD) && npm pack --offline --pack-destination . ./npm
+
 # Serves the page on this machine only; Ctrl+C ends.
 run-web: web
 	@echo "ヤミカゼ: http://127.0.0.1:$(WEB_PORT)/"
@@ -120,7 +125,8 @@ bench:
 # The Debian package, built in its own directory with the prefix /usr and
 # Debian's own compiler flags, every hardening feature on (build type None, as
 # Debian builds CMake projects), without the tests and without -Werror:
-# build-package/yamikaze_<version>_<arch>.deb. Its dates all come from the
+# build-package/yamikaze_<version>_<arch>.deb, with the library's
+# libyamikaze1_... and libyamikaze-dev_... beside it. Their dates all come from the
 # changelog's last entry, so that two builds of one tree give the same file.
 PACKAGE_BUILD ?= build-package
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
@@ -130,7 +136,7 @@ package:
 	$(PACKAGE_DATE) cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_WERROR=OFF \
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -ffile-prefix-map=$(abspath $(PACKAGE_BUILD))=build" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
 	$(PACKAGE_DATE) cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && $(PACKAGE_DATE) cpack -G DEB
 
