@@ -73,6 +73,7 @@ web:
 # The npm package yamikaze: the web build makes its folder $(WEB_BUILD)/npm/
 # (npm/ in the tree), which `npm pack` packs into $(WEB_BUILD)/yamikaze-<version>.tgz.
 npm: web
+	command -v npm >/dev/null || packaging/install-build-deps packaging/npm-deps.txt
 	cd $(WEB_BUILD) && npm pack --offline --pack-destination . ./npm
 
 # Serves the page on this machine only; Ctrl+C ends.

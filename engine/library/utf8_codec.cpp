@@ -35,16 +35,19 @@ constexpr std::size_t SequenceLength(unsigned char lead) {
 
 }  // namespace
 
+// UTF-16 never has more units than the UTF-8 has bytes, so the text is
+// written into room for that many and cut to its length at the end.
 std::optional<std::size_t> DecodeUtf8(std::string_view text, std::u16string& out) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  out.clear();
-  out.reserve(size);
+  out.resize(size);
+  char16_t* const first = out.data();
+  char16_t* units = first;
   std::size_t at = 0;
   while (at < size) {
     const unsigned char lead = bytes[at];
     if (lead < 0x80) {
-      out.push_back(lead);
+      *units++ = lead;
       ++at;
       continue;
     }
@@ -56,14 +59,15 @@ std::optional<std::size_t> DecodeUtf8(std::string_view text, std::u16string& out
     std::uint32_t code = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) code = code << 6 | (bytes[at + i] & 0x3F);
     if (code < 0x10000) {
-      out.push_back(static_cast<char16_t>(code));
+      *units++ = static_cast<char16_t>(code);
     } else {
       code -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 | code >> 10));
-      out.push_back(static_cast<char16_t>(0xDC00 | (code & 0x3FF)));
+      *units++ = static_cast<char16_t>(0xD800 | code >> 10);
+      *units++ = static_cast<char16_t>(0xDC00 | (code & 0x3FF));
     }
     at += length;
   }
+  out.resize(static_cast<std::size_t>(units - first));
   return std::nullopt;
 }
 
