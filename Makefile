@@ -29,7 +29,8 @@ run: deps build
 	$(BUILD)/bin/yamikaze
 
 # With WEB_TESTS=yes the web page is built too, and its tests (the engine's
-# tests under node, the page in Chromium) run after the native ones. The
+# tests under node, the page in Chromium, the npm package in both) run after
+# the native ones. The
 # page's test runs the desktop program's codec from the native build just
 # built, named to the web build in YAMIKAZE_DESKTOP_CODE_PAGE_932.
 WEB_TESTS ?= yes
@@ -39,6 +40,7 @@ test: test-deps
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(WEB_TESTS),yes)
 	$(MAKE) web
+	command -v npm >/dev/null || packaging/install-build-deps packaging/npm-deps.txt
 	$(WEB_ENV) cmake $(WEB_BUILD) -DYAMIKAZE_DESKTOP_CODE_PAGE_932=$(abspath $(BUILD))/bin/desktop_code_page_932
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 endif

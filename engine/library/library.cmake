@@ -25,8 +25,12 @@ target_include_directories(yamikaze_shared
           $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
   PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(yamikaze_shared PRIVATE yamikaze_engine_tables yamikaze_version)
-target_link_options(yamikaze_shared PRIVATE
-  -Wl,--version-script=${library_dir}/libyamikaze.map -Wl,--no-undefined)
+target_link_options(yamikaze_shared PRIVATE -Wl,--version-script=${library_dir}/libyamikaze.map)
+# Every symbol resolved at link time; clang leaves the sanitizers' runtime
+# out of shared libraries, to come from the program.
+if(NOT YAMIKAZE_SANITIZE)
+  target_link_options(yamikaze_shared PRIVATE -Wl,--no-undefined)
+endif()
 set_target_properties(yamikaze_shared PROPERTIES
   OUTPUT_NAME yamikaze
   VERSION ${PROJECT_VERSION}

@@ -51,6 +51,15 @@ std::optional<std::size_t> DecodeUtf8(std::string_view text, std::u16string& out
       ++at;
       continue;
     }
+    // Kana and kanji, most of a Japanese text: three bytes whose second byte
+    // may be any continuation byte.
+    if (lead >= 0xE1 && lead != 0xED && lead <= 0xEF && size - at >= 3 &&
+        IsContinuation(bytes[at + 1]) && IsContinuation(bytes[at + 2])) {
+      *units++ = static_cast<char16_t>((lead & 0x0F) << 12 | (bytes[at + 1] & 0x3F) << 6 |
+                                       (bytes[at + 2] & 0x3F));
+      at += 3;
+      continue;
+    }
     const std::size_t length = SequenceLength(lead);
     if (length == 0 || size - at < length || !SecondByteFits(lead, bytes[at + 1])) return at;
     for (std::size_t i = 2; i < length; ++i) {
