@@ -28,7 +28,7 @@ void PrintUnits(const char* name, const std::u16string& units) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int count = argc > 1 ? std::atoi(argv[1]) : 3000;
+  const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
   yamikaze::testing::KanaTextGenerator generator(yamikaze::testing::DifferentialSeed());
   for (int i = 0; i < count; ++i) {
     const std::u16string input = i % kLongTextEvery == 0 ? generator.LongText() : generator.Text();
