@@ -8,12 +8,21 @@ const engine = await createEngine();
 // Code units per String.fromCharCode call, well below any engine's argument limit.
 const CHUNK = 8192;
 
+// A well-formed text decodes at once, exactly unit for unit (a leading
+// U+FEFF kept); one with a lone surrogate, which this decoder refuses rather
+// than turn into U+FFFD, is rebuilt from its units a chunk at a time.
+const wellFormed = new TextDecoder("utf-16le", { fatal: true, ignoreBOM: true });
+
 function unitsToString(units) {
-  let text = "";
-  for (let at = 0; at < units.length; at += CHUNK) {
-    text += String.fromCharCode.apply(null, units.subarray(at, at + CHUNK));
+  try {
+    return wellFormed.decode(units);
+  } catch {
+    let text = "";
+    for (let at = 0; at < units.length; at += CHUNK) {
+      text += String.fromCharCode.apply(null, units.subarray(at, at + CHUNK));
+    }
+    return text;
   }
-  return text;
 }
 
 /**

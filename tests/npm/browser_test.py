@@ -12,7 +12,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
 import browser  # noqa: E402
 
-EXPECTED = ["夜露死苦", "魅婁鬼威", "喧嘩上等", "夜露死苦\r\n癌罵麗\n", "\ud800夜露死苦\udc00"]
+EXPECTED = ["夜露死苦", "魅婁鬼威", "喧嘩上等", "夜露死苦\r\n癌罵麗\n", "\ud800夜露死苦\udc00", "\ufeff魅婁鬼威"]
 SLOWDOWN = int(os.environ.get("YAMIKAZE_TEST_SLOWDOWN", "1"))
 
 

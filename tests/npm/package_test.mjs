@@ -15,6 +15,8 @@ const examples = [
   ["よろしく\r\nｶﾞﾝﾊﾞﾚ\n", "夜露死苦\r\n癌罵麗\n"],
   ["", ""],
   ["\uD800ヨロシク\uDFFF😀\uDC00", "\uD800夜露死苦\uDFFF😀\uDC00"],
+  ["\uFEFFヨロシク\uFEFF", "\uFEFF夜露死苦\uFEFF"],  // a byte-order mark is text like any other
+  ["ヨロシク\uDBFF", "夜露死苦\uDBFF"],
 ];
 for (const [input, output] of examples) {
   assert.equal(convert(input), output, `convert(${JSON.stringify(input)})`);

@@ -5,7 +5,7 @@ import { convert } from "./node_modules/yamikaze/index.js";
 
 const units = (text) => Array.from({ length: text.length }, (_, i) => text.charCodeAt(i));
 try {
-  const inputs = ["ヨロシク", "ミルキー", "ケンカジョウトウ", "よろしく\r\nｶﾞﾝﾊﾞﾚ\n", "\uD800ヨロシク\uDC00"];
+  const inputs = ["ヨロシク", "ミルキー", "ケンカジョウトウ", "よろしく\r\nｶﾞﾝﾊﾞﾚ\n", "\uD800ヨロシク\uDC00", "\uFEFFミルキー"];
   window.results = inputs.map((input) => units(convert(input)));
 } catch (error) {
   window.failure = String(error);
