@@ -30,9 +30,8 @@ run: deps build
 
 # With WEB_TESTS=yes the web page is built too, and its tests (the engine's
 # tests under node, the page in Chromium, the npm package in both) run after
-# the native ones. The
-# page's test runs the desktop program's codec from the native build just
-# built, named to the web build in YAMIKAZE_DESKTOP_CODE_PAGE_932.
+# the native ones. The page's test runs the desktop program's codec from the
+# native build just built, named to the web build in YAMIKAZE_DESKTOP_CODE_PAGE_932.
 WEB_TESTS ?= yes
 test: test-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON $(CMAKE_ARGS)
@@ -129,8 +128,9 @@ bench:
 # Debian's own compiler flags, every hardening feature on (build type None, as
 # Debian builds CMake projects), without the tests and without -Werror:
 # build-package/yamikaze_<version>_<arch>.deb, with the library's
-# libyamikaze1_... and libyamikaze-dev_... beside it. Their dates all come from the
-# changelog's last entry, so that two builds of one tree give the same file.
+# libyamikaze1_... and libyamikaze-dev_... beside it. Their dates all come
+# from the changelog's last entry, so that two builds of one tree give the
+# same files.
 PACKAGE_BUILD ?= build-package
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 PACKAGE_DATE = SOURCE_DATE_EPOCH=$$(dpkg-parsechangelog -l $(CURDIR)/packaging/changelog -STimestamp)
