@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 INSTALL_DEPS = packaging/install-build-deps packaging/build-deps.txt
 
-.PHONY: all deps test-deps build run test test-sanitize format-check fuzz fuzz-run bench package clean web run-web
+.PHONY: all deps test-deps build run test test-sanitize format-check fuzz fuzz-run bench package clean web run-web npm
 
 all: build
 
@@ -29,9 +29,9 @@ run: deps build
 	$(BUILD)/bin/yamikaze
 
 # With WEB_TESTS=yes the web page is built too, and its tests (the engine's
-# tests under node, the page in Chromium) run after the native ones. The
-# page's test runs the desktop program's codec from the native build just
-# built, named to the web build in YAMIKAZE_DESKTOP_CODE_PAGE_932.
+# tests under node, the page in Chromium, the npm package in both) run after
+# the native ones. The page's test runs the desktop program's codec from the
+# native build just built, named to the web build in YAMIKAZE_DESKTOP_CODE_PAGE_932.
 WEB_TESTS ?= yes
 test: test-deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON $(CMAKE_ARGS)
@@ -39,6 +39,7 @@ test: test-deps
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(WEB_TESTS),yes)
 	$(MAKE) web
+	command -v npm >/dev/null || packaging/install-build-deps packaging/npm-deps.txt
 	$(WEB_ENV) cmake $(WEB_BUILD) -DYAMIKAZE_DESKTOP_CODE_PAGE_932=$(abspath $(BUILD))/bin/desktop_code_page_932
 	ctest --test-dir $(WEB_BUILD) --output-on-failure -j $(JOBS)
 endif
@@ -69,6 +70,12 @@ web:
 	packaging/install-build-deps packaging/web-deps.txt
 	$(MAKE) $(WEB_BUILD)/CMakeCache.txt
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The npm package yamikaze: the web build makes its folder $(WEB_BUILD)/npm/
+# (npm/ in the tree), which `npm pack` packs into $(WEB_BUILD)/yamikaze-<version>.tgz.
+npm: web
+	command -v npm >/dev/null || packaging/install-build-deps packaging/npm-deps.txt
+	cd $(WEB_BUILD) && npm pack --offline --pack-destination . ./npm
 
 # Serves the page on this machine only; Ctrl+C ends.
 run-web: web
@@ -120,8 +127,10 @@ bench:
 # The Debian package, built in its own directory with the prefix /usr and
 # Debian's own compiler flags, every hardening feature on (build type None, as
 # Debian builds CMake projects), without the tests and without -Werror:
-# build-package/yamikaze_<version>_<arch>.deb. Its dates all come from the
-# changelog's last entry, so that two builds of one tree give the same file.
+# build-package/yamikaze_<version>_<arch>.deb, with the library's
+# libyamikaze1_... and libyamikaze-dev_... beside it. Their dates all come
+# from the changelog's last entry, so that two builds of one tree give the
+# same files.
 PACKAGE_BUILD ?= build-package
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 PACKAGE_DATE = SOURCE_DATE_EPOCH=$$(dpkg-parsechangelog -l $(CURDIR)/packaging/changelog -STimestamp)
@@ -130,7 +139,7 @@ package:
 	$(PACKAGE_DATE) cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_WERROR=OFF \
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -ffile-prefix-map=$(abspath $(PACKAGE_BUILD))=build" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
 	$(PACKAGE_DATE) cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && $(PACKAGE_DATE) cpack -G DEB
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "yamikaze/export.h"
+
 namespace yamikaze {
 
 namespace fast {
@@ -16,20 +18,23 @@ class TextConverter;
 }
 
 // The whole conversion: Zenkanaka, betsukana, KanaToKan, Juui, KanaToKan.
-std::u16string Convert(std::u16string_view text);
+YAMIKAZE_EXPORT std::u16string Convert(std::u16string_view text);
 
 // The stages, each usable alone.
-std::u16string Zenkanaka(std::u16string_view source);  // half-width and hiragana to katakana
-std::u16string betsukana(
-    std::u16string_view source);  // folds kana the dictionary lacks, writes out long vowels
-std::u16string KanaToKan(std::u16string_view source);  // the ateji dictionary pass
-std::u16string Juui(std::u16string_view source);  // leftover small kana and ン to full-size kana
+// Half-width and hiragana to katakana.
+YAMIKAZE_EXPORT std::u16string Zenkanaka(std::u16string_view source);
+// Folds kana the dictionary lacks, writes out long vowels.
+YAMIKAZE_EXPORT std::u16string betsukana(std::u16string_view source);
+// The ateji dictionary pass.
+YAMIKAZE_EXPORT std::u16string KanaToKan(std::u16string_view source);
+// Leftover small kana and ン to full-size kana.
+YAMIKAZE_EXPORT std::u16string Juui(std::u16string_view source);
 
 // Converts a text that arrives in pieces, giving exactly what Convert gives
 // for the whole text: a piece is converted up to its last kana run, which is
 // held back until the next piece shows where it ends. Memory grows only with
 // the longest kana run, not with the text.
-class StreamingConverter {
+class YAMIKAZE_EXPORT StreamingConverter {
  public:
   StreamingConverter();
   ~StreamingConverter();

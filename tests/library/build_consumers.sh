@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the C and the C++ consumer against libyamikaze and its development
+# files installed under ROOT (a scratch root holding PREFIX, as dpkg -x or
+# DESTDIR leaves it), once through pkg-config and once through CMake, and
+# runs each: they must link libyamikaze.so.1 and convert the README's examples.
+# Usage: build_consumers.sh ROOT PREFIX LIBDIR   e.g. /tmp/root /usr lib/x86_64-linux-gnu
+set -euo pipefail
+[ $# -eq 3 ] || { echo "usage: $0 ROOT PREFIX LIBDIR" >&2; exit 2; }
+root=$(realpath "$1")
+prefix=$2
+libdir=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "build_consumers: $*" >&2; exit 1; }
+
+installed_lib=$root$prefix/$libdir
+[ -f "$installed_lib/pkgconfig/yamikaze.pc" ] || fail "no yamikaze.pc under $installed_lib"
+export LD_LIBRARY_PATH=$installed_lib
+
+# Runs a consumer and checks that it names the library by its SONAME.
+try() {
+  readelf -d "$1" | grep -q 'NEEDED.*\[libyamikaze\.so\.1\]' || fail "$1 does not need libyamikaze.so.1"
+  "$1" || fail "$1 failed"
+}
+
+echo "== through pkg-config"
+# The sysroot puts the root before the .pc file's /usr paths; the search path
+# is the root's alone, so nothing of this machine's own is found.
+export PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_LIBDIR=$installed_lib/pkgconfig
+[ "$(pkg-config --modversion yamikaze)" != "" ] || fail "pkg-config does not know yamikaze"
+# shellcheck disable=SC2046  # the flags are words
+cc -std=c11 -Wall -Wextra -Werror -o "$work/c_pc" "$here/consumer/consumer.c" $(pkg-config --cflags --libs yamikaze)
+c++ -std=c++20 -Wall -Wextra -Werror -o "$work/cpp_pc" "$here/consumer/consumer.cpp" $(pkg-config --cflags --libs yamikaze)
+try "$work/c_pc"
+try "$work/cpp_pc"
+unset PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_LIBDIR
+
+echo "== through CMake"
+cmake -S "$here/consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$root$prefix" \
+  -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$work/cmake.log" ||
+  { cat "$work/cmake.log" >&2; fail "configuring the CMake consumer failed"; }
+grep -q "Yamikaze_DIR" "$work/cmake/CMakeCache.txt"
+found=$(sed -n 's/^Yamikaze_DIR:PATH=//p' "$work/cmake/CMakeCache.txt")
+case "$found" in "$root"/*) ;; *) fail "find_package(Yamikaze) found $found, not the root's" ;; esac
+cmake --build "$work/cmake" >"$work/build.log" || { cat "$work/build.log" >&2; fail "building the CMake consumer failed"; }
+try "$work/cmake/consumer_c"
+try "$work/cmake/consumer_cpp"
+echo "== both consumers, both ways: right"
