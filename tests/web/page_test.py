@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 import subprocess
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -99,7 +100,9 @@ window.showSaveFilePicker = async (options) => {
 NO_SAVE_PICKER = "delete Window.prototype.showSaveFilePicker; delete window.showSaveFilePicker;"
 
 
-class PageTest(unittest.TestCase):
+class PageDriver(unittest.TestCase):
+    """The page in one Chromium for the class, and the means to drive it."""
+
     @classmethod
     def setUpClass(cls):
         cls.served = tempfile.mkdtemp(prefix="yamikaze-served-")
@@ -245,7 +248,17 @@ class PageTest(unittest.TestCase):
         for path in self.server.requests:
             self.assertTrue(path.startswith("/page/"), "the server was asked for " + path)
 
+
+
+class PageTest(PageDriver):
+    """The page on a desktop, 1280 by 800, keyboard and mouse."""
+
     # --- conversion and keys --------------------------------------------------
+
+    def test_keyboard_device_keeps_the_windows_keys(self):
+        self.load()
+        self.assertFalse(self.js("return isTouchOnly();"))
+        self.assertEqual(self.js("return document.getElementById('textinput').enterKeyHint;"), "go")
 
     def test_conversion_examples_through_the_page(self):
         self.load()
@@ -929,8 +942,8 @@ class PageTest(unittest.TestCase):
                                 ".map(name => performance.getEntriesByName(name).pop().duration);")
                 longest = self.js("clearInterval(ticker); return longest;")
                 print(f"\n{megabytes} MB file ({text_length} code units): open to text shown "
-                      f"{1000 * (opened - start):.0f} ms (read and decode {times[0]:.0f} ms), "
-                      f"変換！ to result shown {1000 * (done - opened):.0f} ms (engine and box {times[1]:.0f} ms), "
+                      f"{1000 * (opened - start):.0f} ms (in the page {times[0]:.0f} ms), "
+                      f"変換！ to result shown {1000 * (done - opened):.0f} ms (in the page {times[1]:.0f} ms), "
                       f"longest unanswered stretch {longest:.0f} ms, progress shown: "
                       f"{self.js('return workShown;')}", file=sys.stderr)
 
@@ -1011,6 +1024,134 @@ class PageTest(unittest.TestCase):
         self.assertIsNone(self.js("return document.querySelector('link[rel=manifest]');"))
         errors = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
         self.assertEqual(errors, [])
+
+
+class PhonePageTest(PageDriver):
+    """The page on a phone: 360 by 740, touch and no keyboard or mouse."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+        cls.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def tap(self, element_id):
+        x, y = self.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                       "return [r.x + r.width / 2, r.y + r.height / 2];", element_id)
+        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.settle()
+
+    def test_enter_breaks_the_line_and_the_large_button_converts(self):
+        self.load()
+        self.assertTrue(self.js("return isTouchOnly();"))
+        self.assertEqual(self.js("return document.getElementById('textinput').enterKeyHint;"), "enter")
+        self.paste("textinput", "よろしく")
+        self.press("Enter")
+        self.paste("textinput", "ミルキー")
+        self.settle()
+        self.assertEqual(self.value("textinput"), "よろしく\nミルキー")
+        self.assertEqual(self.value("outputtxt"), "")
+        width, height = self.js("const r = document.getElementById('Command1').getBoundingClientRect();"
+                                "return [r.width, r.height];")
+        self.assertGreater(width, 300)
+        self.assertGreaterEqual(height, 48)
+        self.tap("Command1")
+        self.assertEqual(self.value("outputtxt"), "夜露死苦\n魅婁鬼威")
+
+    def test_touch_targets_are_at_least_44_px_tall(self):
+        self.load()
+        self.js("document.getElementById('tukaikata').click(); document.getElementById('version').click();")
+        heights = self.js("return Array.from(document.querySelectorAll('button, .menu-item'))"
+                          ".filter(e => e.getClientRects().length && !e.closest('#messageBox'))"
+                          ".map(e => [e.id || e.className, e.getBoundingClientRect().height]);")
+        self.assertGreater(len(heights), 8)
+        low = [(name, height) for name, height in heights if height < 44]
+        self.assertEqual(low, [])
+
+    def test_panel_steps_back_for_the_focused_box_and_escape_closes_it(self):
+        """On a phone a panel covers the window; the focus moving into the
+        window (a keyboard's Tab, a screen reader) brings the window back."""
+        self.load()
+        self.tap("tukaikata")
+        self.assertEqual(self.focused(), "Text1")
+        self.focus("textinput")
+        self.assertEqual(self.focused(), "textinput")
+        self.assertTrue(self.js("const e = document.getElementById('textinput'); const r = e.getBoundingClientRect();"
+                                "return document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === e;"))
+        self.press("Escape")
+        self.assertFalse(self.js("return document.getElementById('Form3').open;"))
+
+    def test_copy_by_tap(self):
+        self.cdp("Browser.grantPermissions", origin=self.server.base.rstrip("/"),
+                 permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        self.load()
+        self.paste("textinput", "ミルキー")
+        self.tap("Command1")
+        self.tap("copy")
+        self.wait_for(lambda: self.js("return document.getElementById('copyStatus').textContent;"), "the note")
+        self.assertEqual(self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[arguments.length - 1]);"), "魅婁鬼威")
+
+
+def png_size(path):
+    data = pathlib.Path(path).read_bytes()
+    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+
+
+class InstalledPageTest(PageDriver):
+    """The page served over http as `make run-web` serves it: installable,
+    kept by its service worker, and loading and converting once the server
+    is gone."""
+
+    def test_installable_answers_shared_text_from_its_cache_and_works_offline(self):
+        self.assertEqual(png_size(os.path.join(PAGE_DIR, "icon-192.png")), (192, 192))
+        self.assertEqual(png_size(os.path.join(PAGE_DIR, "icon-512.png")), (512, 512))
+        self.load()
+        self.driver.set_script_timeout(60)
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller ? done(true)"
+            " : navigator.serviceWorker.addEventListener('controllerchange', () => done(true)));")
+        errors = self.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+        self.assertEqual(errors, [])
+        manifest = self.cdp("Page.getAppManifest")
+        self.assertEqual(manifest.get("errors", []), [])
+
+        # Shared from another app: the text stays on the device.
+        self.server.requests.clear()
+        self.driver.get(self.page_url + "?title=" + urllib.parse.quote("ヤミカゼ")
+                        + "&text=" + urllib.parse.quote("よろしく"))
+        browser.wait_for_engine(self.driver)
+        self.wait_for(lambda: self.value("outputtxt"), "the shared text converted")
+        self.assertEqual(self.value("textinput"), "ヤミカゼ\nよろしく")
+        self.assertEqual(self.value("outputtxt"), self.js("return Engine.convert('ヤミカゼ\\nよろしく');"))
+        self.assertEqual(self.js("return location.search;"), "")
+        self.assertEqual([path for path in self.server.requests if "text" in path or "?" in path], [])
+
+        # Offline: the server is gone, the page reloads and converts, a large
+        # text through its engine worker too.
+        self.server.close()
+        self.driver.refresh()
+        browser.wait_for_engine(self.driver)
+        self.paste("textinput", "ミルキー")
+        self.press("Enter")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "魅婁鬼威")
+        self.js("document.getElementById('textinput').value = 'ミルキー\\n'.repeat(50000);"
+                "window.workers = 0; const Base = Worker;"
+                "window.Worker = class extends Base { constructor(...a) { super(...a); workers++; } };")
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return document.getElementById('outputtxt').value.length > 100;"), "the result")
+        self.assertEqual(self.value("outputtxt"), "魅婁鬼威\n" * 50000)
+        self.assertEqual(self.js("return workers;"), 1)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        for folder in (cls.served, cls.downloads, cls.files):
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
