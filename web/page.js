@@ -132,14 +132,6 @@ const TextFile = (() => {
   return { decodeBytes, boxText, fileText };
 })();
 
-// The page's own notes, beside the window's texts.
-const Notes = {
-  copied: 'コピーしました',
-  copyFailed: 'コピーできませんでした',
-  reading: 'ファイルを読み込んでいます…',
-  converting: '変換しています…',
-};
-
 // The message boxes, as promises: ask() resolves to true on はい, tell() when OK is pressed.
 const Prompts = (() => {
   const box = () => document.getElementById('messageBox');
@@ -249,6 +241,14 @@ const Engine = (() => {
 
   return { convert, ready };
 })();
+
+// The page's own notes, beside the window's texts.
+const Notes = {
+  copied: 'コピーしました',
+  copyFailed: 'コピーできませんでした',
+  reading: 'ファイルを読み込んでいます…',
+  converting: '変換しています…',
+};
 
 // Thrown into work that the user stopped.
 class Cancelled extends Error {}
@@ -667,8 +667,20 @@ const LiveConvert = (() => {
     }
   }
 
+  // A large text converts once typing pauses, not at every key.
+  const kLargeText = 1 << 16;
+  const kPauseMs = 300;
+  let pending = 0;
+
+  function follow() {
+    clearTimeout(pending);
+    const large = document.getElementById('textinput').value.length >= kLargeText;
+    if (large) pending = setTimeout(Form1.convert, kPauseMs);
+    else Form1.convert();
+  }
+
   function onInput(event) {
-    if (box().checked && !event.isComposing) Form1.convert();
+    if (box().checked && !event.isComposing) follow();
   }
 
   function wire() {
@@ -679,7 +691,7 @@ const LiveConvert = (() => {
     });
     const input = document.getElementById('textinput');
     input.addEventListener('input', onInput);
-    input.addEventListener('compositionend', () => box().checked && Form1.convert());
+    input.addEventListener('compositionend', () => box().checked && follow());
   }
 
   return { wire };

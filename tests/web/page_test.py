@@ -635,7 +635,9 @@ class PageTest(PageDriver):
         self.load()
         twips = {"textinput": (240, 720, 9735, 735), "outputtxt": (240, 1920, 9735, 735),
                  "Command1": (3120, 2760, 1092, 612), "Command2": (4560, 2760, 1092, 612),
-                 "Command3": (6000, 2760, 1092, 612), "Label2": (4200, 1560, 255, 255)}
+                 "Command3": (6000, 2760, 1092, 612), "Label2": (4200, 1560, 255, 255),
+                 # コピー goes on along the row of buttons, at its pitch.
+                 "copy": (7440, 2760, 1092, 612)}
         for element_id, rect in zip(twips, self.rects(*twips)):
             with self.subTest(element_id):
                 for got, want in zip(rect, twips[element_id]):
