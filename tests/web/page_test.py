@@ -755,10 +755,10 @@ class PageTest(PageDriver):
         for name, scripts in [("clipboard API", ()),
                               ("without the clipboard API", ("delete Navigator.prototype.clipboard;",))]:
             with self.subTest(name):
-                self.load(*scripts)
+                self.load()
                 self.driver.execute_async_script(
-                    "navigator.clipboard?.writeText('old').then(arguments[arguments.length - 1])"
-                    " ?? arguments[arguments.length - 1]();") if not scripts else None
+                    "navigator.clipboard.writeText('old').then(arguments[arguments.length - 1]);")
+                self.load(*scripts)
                 self.paste("textinput", "よろしく")
                 self.press("Enter")
                 self.settle()
@@ -773,8 +773,6 @@ class PageTest(PageDriver):
                 self.new_document_scripts.clear()
                 self.driver.refresh()
                 self.assertEqual(self.clipboard(), "夜露死苦")
-                self.driver.execute_async_script(
-                    "navigator.clipboard.writeText('').then(arguments[arguments.length - 1]);")
 
     def test_share_button_is_there_exactly_when_the_browser_shares(self):
         self.load()
