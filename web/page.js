@@ -413,7 +413,8 @@ const Form1 = (() => {
   }
 
   // Timed as the user timing 'yamikaze-convert' (the browser's performance
-  // tools show it). A conversion stopped by 中止 or by a newer one leaves the
+  // tools show it), with the mark 'yamikaze-convert-converted' once the
+  // engine has given the text back. A conversion stopped by 中止 or by a newer one leaves the
   // output box as it was.
   async function convert() {
     performance.clearMeasures('yamikaze-convert');
@@ -423,6 +424,7 @@ const Form1 = (() => {
     let converted;
     try {
       converted = await convertText(text, work);
+      performance.mark('yamikaze-convert-converted');
     } catch (error) {
       work.end();
       if (error instanceof Cancelled) return;
@@ -457,7 +459,8 @@ const Form1 = (() => {
   }
 
   // Timed as 'yamikaze-open', from the choice of the file to the text in the
-  // input box. 中止 leaves the input box as it was.
+  // input box, with the mark 'yamikaze-open-decoded' once the text is read
+  // and decoded. 中止 leaves the input box as it was.
   async function openFile(file) {
     performance.clearMeasures('yamikaze-open');
     performance.mark('yamikaze-open-start');
@@ -472,6 +475,7 @@ const Form1 = (() => {
       return;
     }
     const text = TextFile.boxText(TextFile.decodeBytes(bytes));
+    performance.mark('yamikaze-open-decoded');
     if (cancelled) return;
     if (file.size >= kLongFile) await fillLarge(element('textinput'), text, work);
     else {

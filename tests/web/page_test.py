@@ -940,10 +940,16 @@ class PageTest(PageDriver):
                                         converted_line, lines))
                 times = self.js("return ['yamikaze-open', 'yamikaze-convert']"
                                 ".map(name => performance.getEntriesByName(name).pop().duration);")
+                decoded = self.js("return performance.measure('decoded', 'yamikaze-open-start',"
+                                  " 'yamikaze-open-decoded').duration;")
+                engine = self.js("return performance.measure('engine', 'yamikaze-convert-start',"
+                                 " 'yamikaze-convert-converted').duration;")
                 longest = self.js("clearInterval(ticker); return longest;")
                 print(f"\n{megabytes} MB file ({text_length} code units): open to text shown "
-                      f"{1000 * (opened - start):.0f} ms (in the page {times[0]:.0f} ms), "
-                      f"変換！ to result shown {1000 * (done - opened):.0f} ms (in the page {times[1]:.0f} ms), "
+                      f"{1000 * (opened - start):.0f} ms (in the page {times[0]:.0f} ms, of which reading and "
+                      f"decoding {decoded:.0f} ms), "
+                      f"変換！ to result shown {1000 * (done - opened):.0f} ms (in the page {times[1]:.0f} ms, of which "
+                      f"the engine worker {engine:.0f} ms), "
                       f"longest unanswered stretch {longest:.0f} ms, progress shown: "
                       f"{self.js('return workShown;')}", file=sys.stderr)
 
