@@ -387,10 +387,11 @@ const afterPaint = () => new Promise((resolve) => requestAnimationFrame(() => se
 
 // Fills a text box with a large text while the work strip shows: the browser
 // lays such a text out for a while, in which the page cannot answer, so the
-// strip is painted first and ends once the text is shown.
-async function fillLarge(box, text, work) {
+// strip is painted first and ends once the text is shown. Work stopped or
+// overtaken while the strip is painted fills nothing.
+async function fillLarge(box, text, work, isCurrent) {
   await afterPaint();
-  box.value = text;
+  if (isCurrent()) box.value = text;
   await afterPaint();
   work.end();
 }
@@ -412,15 +413,25 @@ const Form1 = (() => {
     return converted ?? (await Engine.convert(text));
   }
 
+  let conversions = 0;  // the latest conversion's number
+
   // Timed as the user timing 'yamikaze-convert' (the browser's performance
   // tools show it), with the mark 'yamikaze-convert-converted' once the
-  // engine has given the text back. A conversion stopped by 中止 or by a newer one leaves the
-  // output box as it was.
+  // engine has given the text back. A conversion stopped by 中止 leaves the
+  // output box as it was; one overtaken by a newer conversion leaves it to
+  // the newer.
   async function convert() {
     performance.clearMeasures('yamikaze-convert');
     performance.mark('yamikaze-convert-start');
     const text = element('textinput').value;
-    const work = Work.begin(Notes.converting, EngineWorker.stop, text.length >= kLongText);
+    const number = ++conversions;
+    let stopped = false;
+    const stop = () => {
+      stopped = true;
+      EngineWorker.stop();
+    };
+    const isCurrent = () => !stopped && number === conversions;
+    const work = Work.begin(Notes.converting, stop, text.length >= kLongText);
     let converted;
     try {
       converted = await convertText(text, work);
@@ -430,9 +441,9 @@ const Form1 = (() => {
       if (error instanceof Cancelled) return;
       throw error;
     }
-    if (text.length >= kLongText) await fillLarge(element('outputtxt'), converted, work);
+    if (text.length >= kLongText) await fillLarge(element('outputtxt'), converted, work, isCurrent);
     else {
-      element('outputtxt').value = converted;
+      if (isCurrent()) element('outputtxt').value = converted;
       work.end();
     }
     performance.measure('yamikaze-convert', 'yamikaze-convert-start');
@@ -458,17 +469,21 @@ const Form1 = (() => {
     }
   }
 
+  let opens = 0;  // the latest open's number
+
   // Timed as 'yamikaze-open', from the choice of the file to the text in the
   // input box, with the mark 'yamikaze-open-decoded' once the text is read
   // and decoded. 中止 leaves the input box as it was.
   async function openFile(file) {
     performance.clearMeasures('yamikaze-open');
     performance.mark('yamikaze-open-start');
+    const number = ++opens;
     let cancelled = false;
+    const isCurrent = () => !cancelled && number === opens;
     const work = Work.begin(Notes.reading, () => (cancelled = true), file.size >= kLongFile);
     let bytes;
     try {
-      bytes = await readInPieces(file, work.progress, () => cancelled);
+      bytes = await readInPieces(file, work.progress, () => !isCurrent());
     } catch (error) {
       work.end();
       if (!(error instanceof Cancelled)) await Prompts.tell(Texts.readError);
@@ -476,8 +491,8 @@ const Form1 = (() => {
     }
     const text = TextFile.boxText(TextFile.decodeBytes(bytes));
     performance.mark('yamikaze-open-decoded');
-    if (cancelled) return;
-    if (file.size >= kLongFile) await fillLarge(element('textinput'), text, work);
+    if (!isCurrent()) return;
+    if (file.size >= kLongFile) await fillLarge(element('textinput'), text, work, isCurrent);
     else {
       element('textinput').value = text;
       work.end();
