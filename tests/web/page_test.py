@@ -994,6 +994,25 @@ class PageTest(PageDriver):
         self.assertEqual(self.value("outputtxt"), "夜露死苦")
         self.assertTrue(self.js("return document.getElementById('work').hidden;"))
 
+    def test_large_result_overtaken_while_it_is_being_shown_is_dropped(self):
+        """The page paints its strip before it fills a box with a large
+        result; a smaller conversion that comes in between keeps the box."""
+        self.load("window.heldFrames = []; const frame = window.requestAnimationFrame.bind(window);"
+                  "window.holdFrames = false;"
+                  "window.requestAnimationFrame = (f) => holdFrames ? heldFrames.push(f) : frame(f);")
+        self.js("document.getElementById('textinput').value = 'よろしく\\n'.repeat(200000);"
+                "holdFrames = true;")
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return performance.getEntriesByName('yamikaze-convert-converted').length;"),
+                      "the engine's result")
+        self.js("document.getElementById('textinput').value = 'ミルキー';")
+        self.click("Command1")
+        self.js("holdFrames = false; heldFrames.forEach((f) => requestAnimationFrame(f));")
+        self.settle()
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "魅婁鬼威")
+        self.assertTrue(self.js("return document.getElementById('work').hidden;"))
+
     def test_large_file_reading_can_be_stopped(self):
         self.load("window.readGate = new Promise((open) => (window.openGate = open));"
                   "const read = Blob.prototype.arrayBuffer;"
