@@ -244,15 +244,210 @@ const Engine = (() => {
   return { convert, ready };
 })();
 
+// The page's own notes, beside the window's texts.
+const Notes = {
+  copied: 'コピーしました',
+  copyFailed: 'コピーできませんでした',
+  reading: 'ファイルを読み込んでいます…',
+  converting: '変換しています…',
+};
+
+// Thrown into work that the user stopped.
+class Cancelled extends Error {}
+
+// The same engine in a Web Worker (engine_worker.js), for texts large enough
+// to freeze the page: it converts them in pieces and reports how far it has
+// got. Stopping it ends the worker, and the next text starts a fresh one.
+// Where the browser runs no worker for the page (index.html opened from the
+// disk), convert() answers null and the page converts by itself.
+const EngineWorker = (() => {
+  let worker = null;
+  let unusable = false;
+  let running = null;  // { resolve, reject, onProgress } of the text in work
+
+  function end() {
+    if (worker) worker.terminate();
+    worker = null;
+    const job = running;
+    running = null;
+    return job;
+  }
+
+  // Stops the text in work, if any; an idle worker stays ready.
+  function stop() {
+    if (running) end().reject(new Cancelled());
+  }
+
+  function fail() {
+    unusable = true;
+    end()?.resolve(null);
+  }
+
+  function start() {
+    try {
+      worker = new Worker('engine_worker.js');
+    } catch {
+      unusable = true;
+      return false;
+    }
+    worker.onerror = fail;
+    worker.onmessage = ({ data }) => {
+      if (!running) return;
+      if ('progress' in data) running.onProgress(data.progress);
+      else if ('failure' in data) fail();
+      else {
+        running.resolve(data.converted);
+        running = null;
+      }
+    };
+    return true;
+  }
+
+  // A promise of the converted text, of null where no worker runs, or a
+  // Cancelled rejection when stop() or a newer text ends the work.
+  function convert(text, onProgress) {
+    if (running) stop();
+    if (unusable || (!worker && !start())) return Promise.resolve(null);
+    return new Promise((resolve, reject) => {
+      running = { resolve, reject, onProgress };
+      worker.postMessage({ text });
+    });
+  }
+
+  return { convert, stop };
+})();
+
+// Long work shown under the client area: what runs, how far it has got, and
+// 中止. It shows only once the work has lasted a moment, so that quick work
+// does not flicker.
+const Work = (() => {
+  const kShowAfterMs = 150;
+  const element = (id) => document.getElementById(id);
+  let current = null;
+
+  // Starts showing work captioned `caption`, at once when it is known to be
+  // long; `stop` is called on 中止.
+  function begin(caption, stop, long = false) {
+    end();
+    const job = { caption, stop, timer: 0 };
+    job.timer = setTimeout(() => show(job), long ? 0 : kShowAfterMs);
+    current = job;
+    element('workProgress').removeAttribute('value');
+    return {
+      progress(fraction) {
+        if (current === job) element('workProgress').value = fraction;
+      },
+      end() {
+        if (current === job) end();
+      },
+    };
+  }
+
+  function show(job) {
+    if (current !== job) return;
+    element('workCaption').textContent = job.caption;
+    element('work').hidden = false;
+  }
+
+  function end() {
+    if (!current) return;
+    clearTimeout(current.timer);
+    current = null;
+    element('work').hidden = true;
+  }
+
+  function cancel() {
+    const job = current;
+    end();
+    if (job) job.stop();
+  }
+
+  return { begin, cancel };
+})();
+
+// Reads a file in pieces, showing how far it has got, so that a large file
+// neither freezes the page nor holds it without a way out. A small file is
+// read whole: an empty slice would not read the file, and a missing file,
+// which shows no bytes, must still fail.
+async function readInPieces(file, onProgress, isCancelled) {
+  const kPiece = 4 << 20;
+  if (file.size <= kPiece) return new Uint8Array(await file.arrayBuffer());
+  const bytes = new Uint8Array(file.size);
+  for (let at = 0; at < bytes.length;) {
+    const piece = new Uint8Array(await file.slice(at, at + kPiece).arrayBuffer());
+    if (isCancelled()) throw new Cancelled();
+    if (piece.length === 0 || at + piece.length > bytes.length) throw new Error('the file changed while it was read');
+    bytes.set(piece, at);
+    at += piece.length;
+    onProgress(at / bytes.length);
+  }
+  return bytes;
+}
+
+// Resolves once the browser has painted what the page shows now.
+const afterPaint = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
+// Fills a text box with a large text while the work strip shows: the browser
+// lays such a text out for a while, in which the page cannot answer, so the
+// strip is painted first and ends once the text is shown. Work stopped or
+// overtaken while the strip is painted fills nothing.
+async function fillLarge(box, text, work, isCurrent) {
+  await afterPaint();
+  if (isCurrent()) box.value = text;
+  await afterPaint();
+  work.end();
+}
+
 // The main window's commands.
 const Form1 = (() => {
   const element = (id) => document.getElementById(id);
+  const kWorkerText = 1 << 16;  // code units from which the worker converts
+  const kLongText = 1 << 19;  // code units from which the work strip shows at once
+  const kLongFile = 1 << 20;  // bytes from which the work strip shows at once
 
-  // Timed as the user timing 'yamikaze-convert' (the browser's performance tools show it).
+  // The converted text, or a Cancelled rejection.
+  async function convertText(text, work) {
+    if (text.length < kWorkerText) {
+      EngineWorker.stop();  // a larger text still in work would land later
+      return Engine.convert(text);
+    }
+    const converted = await EngineWorker.convert(text, work.progress);
+    return converted ?? (await Engine.convert(text));
+  }
+
+  let conversions = 0;  // the latest conversion's number
+
+  // Timed as the user timing 'yamikaze-convert' (the browser's performance
+  // tools show it), with the mark 'yamikaze-convert-converted' once the
+  // engine has given the text back. A conversion stopped by 中止 leaves the
+  // output box as it was; one overtaken by a newer conversion leaves it to
+  // the newer.
   async function convert() {
     performance.clearMeasures('yamikaze-convert');
     performance.mark('yamikaze-convert-start');
-    element('outputtxt').value = await Engine.convert(element('textinput').value);
+    const text = element('textinput').value;
+    const number = ++conversions;
+    let stopped = false;
+    const stop = () => {
+      stopped = true;
+      EngineWorker.stop();
+    };
+    const isCurrent = () => !stopped && number === conversions;
+    const work = Work.begin(Notes.converting, stop, text.length >= kLongText);
+    let converted;
+    try {
+      converted = await convertText(text, work);
+      performance.mark('yamikaze-convert-converted');
+    } catch (error) {
+      work.end();
+      if (error instanceof Cancelled) return;
+      throw error;
+    }
+    if (text.length >= kLongText) await fillLarge(element('outputtxt'), converted, work, isCurrent);
+    else {
+      if (isCurrent()) element('outputtxt').value = converted;
+      work.end();
+    }
     performance.measure('yamikaze-convert', 'yamikaze-convert-start');
   }
 
@@ -276,15 +471,35 @@ const Form1 = (() => {
     }
   }
 
+  let opens = 0;  // the latest open's number
+
+  // Timed as 'yamikaze-open', from the choice of the file to the text in the
+  // input box, with the mark 'yamikaze-open-decoded' once the text is read
+  // and decoded. 中止 leaves the input box as it was.
   async function openFile(file) {
+    performance.clearMeasures('yamikaze-open');
+    performance.mark('yamikaze-open-start');
+    const number = ++opens;
+    let cancelled = false;
+    const isCurrent = () => !cancelled && number === opens;
+    const work = Work.begin(Notes.reading, () => (cancelled = true), file.size >= kLongFile);
     let bytes;
     try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch {
-      await Prompts.tell(Texts.readError);
+      bytes = await readInPieces(file, work.progress, () => !isCurrent());
+    } catch (error) {
+      work.end();
+      if (!(error instanceof Cancelled)) await Prompts.tell(Texts.readError);
       return;
     }
-    element('textinput').value = TextFile.boxText(TextFile.decodeBytes(bytes));
+    const text = TextFile.boxText(TextFile.decodeBytes(bytes));
+    performance.mark('yamikaze-open-decoded');
+    if (!isCurrent()) return;
+    if (file.size >= kLongFile) await fillLarge(element('textinput'), text, work, isCurrent);
+    else {
+      element('textinput').value = text;
+      work.end();
+    }
+    performance.measure('yamikaze-open', 'yamikaze-open-start');
   }
 
   async function open() {
@@ -297,17 +512,85 @@ const Form1 = (() => {
   return { convert, clear, save, open, openFile };
 })();
 
+// コピー and 共有 of the output box.
+const Output = (() => {
+  const kNoteMs = 2000;
+  const element = (id) => document.getElementById(id);
+  let noteTimer = 0;
+
+  function note(text) {
+    clearTimeout(noteTimer);
+    element('copyStatus').textContent = text;
+    noteTimer = setTimeout(() => (element('copyStatus').textContent = ''), kNoteMs);
+  }
+
+  // Where the clipboard API is missing or refused (an old browser, a page
+  // opened from the disk), the output box's text is copied as Ctrl+C would,
+  // and the box gets its selection and the focus back.
+  function copyBySelection(box) {
+    const focused = document.activeElement;
+    const [start, end] = [box.selectionStart, box.selectionEnd];
+    box.focus();
+    box.select();
+    const copied = document.execCommand('copy');
+    box.setSelectionRange(start, end);
+    if (focused instanceof HTMLElement) focused.focus();
+    return copied;
+  }
+
+  async function copy() {
+    const box = element('outputtxt');
+    let copied = false;
+    try {
+      await navigator.clipboard.writeText(box.value);
+      copied = true;
+    } catch {
+      copied = copyBySelection(box);
+    }
+    note(copied ? Notes.copied : Notes.copyFailed);
+  }
+
+  const canShare = () => typeof navigator.share === 'function';
+
+  async function share() {
+    try {
+      await navigator.share({ text: element('outputtxt').value });
+    } catch {
+      // Cancelled, or the browser refused: the text stays where it is.
+    }
+  }
+
+  return { copy, share, canShare };
+})();
+
+// Text shared to the page from other apps: the manifest's share target opens
+// index.html?title=…&text=…, which the service worker answers from its cache.
+// The text goes into the input box and is converted; the address loses it, so
+// that reloading or going back does not bring it again.
+function takeSharedText() {
+  const params = new URLSearchParams(location.search);
+  const parts = [params.get('title'), params.get('text')].filter((part) => part);
+  if (parts.length === 2 && parts[1].includes(parts[0])) parts.shift();  // apps that repeat the title in the text
+  if (parts.length === 0) return;
+  history.replaceState(null, '', location.pathname);
+  document.getElementById('textinput').value = parts.join('\n');
+  Form1.convert();
+}
+
 // The usage and version panels: modeless, one of each; showing an open one
-// brings it to the front.
+// brings it to the front. The main window takes part in the stacking: the
+// window that gets the focus or a click comes to the front, so a panel never
+// hides the control that has the focus.
 const Panels = (() => {
   let front = 0;
+  const raise = (element) => (element.style.zIndex = String(++front));
 
   function show(panel) {
     if (!panel.open) {
       panel.show();
       if (panel.id === 'Form3') scrollUsageToStart();
     }
-    panel.style.zIndex = String(++front);
+    raise(panel);
     (panel.querySelector('#Text1') ?? panel.querySelector('.close')).focus();
   }
 
@@ -317,27 +600,61 @@ const Panels = (() => {
     text.scrollTop = 0;
   }
 
+  // The focus, when the panel held it, goes back to the input box.
   function close(panel) {
+    const hadFocus = panel.contains(document.activeElement);
     panel.close();
-    document.getElementById('textinput').focus();
+    if (hadFocus || document.activeElement === document.body) document.getElementById('textinput').focus();
+  }
+
+  const openPanels = () => Array.from(document.querySelectorAll('dialog.panel[open]'));
+
+  // Esc closes the front panel wherever the focus is; the message boxes,
+  // which are modal, answer their own Esc.
+  function onEscape(event) {
+    if (event.key !== 'Escape' || document.getElementById('messageBox').open) return;
+    const panels = openPanels();
+    if (panels.length === 0) return;
+    panels.sort((a, b) => Number(b.style.zIndex) - Number(a.style.zIndex));
+    event.preventDefault();
+    close(panels[0]);
   }
 
   function wire(panel) {
     panel.querySelector('.close').addEventListener('click', () => close(panel));
-    panel.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape') close(panel);
-    });
-    panel.addEventListener('pointerdown', () => (panel.style.zIndex = String(++front)));
+    panel.addEventListener('focusin', () => raise(panel));
+    panel.addEventListener('pointerdown', () => raise(panel));
   }
 
-  return { show, wire };
+  function wireAll() {
+    const form1 = document.getElementById('Form1');
+    form1.addEventListener('focusin', () => raise(form1));
+    form1.addEventListener('pointerdown', () => raise(form1));
+    for (const panel of document.querySelectorAll('dialog.panel')) wire(panel);
+    document.addEventListener('keydown', onEscape);
+  }
+
+  return { show, wireAll };
 })();
+
+// A touch screen with no keyboard or mouse beside it, as the browser reports
+// it: there Enter is the soft keyboard's 改行 and breaks the line, and the
+// large 変換！ converts.
+function isTouchOnly() {
+  return navigator.maxTouchPoints > 0 && matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches;
+}
+
+// The soft keyboard's Enter key is labelled for what it does.
+function labelEnterKeys() {
+  const hint = isTouchOnly() ? 'enter' : 'go';
+  for (const id of ['textinput', 'outputtxt']) document.getElementById(id).setAttribute('enterkeyhint', hint);
+}
 
 // Keys of the text boxes: Enter converts and breaks no line, Ctrl+Enter
 // breaks the line; an Enter that belongs to an input method's composition
-// only commits it.
+// only commits it. On a touch screen alone Enter breaks the line.
 function onTextBoxKey(event) {
-  if (event.key !== 'Enter' || event.isComposing || event.keyCode === 229) return;
+  if (event.key !== 'Enter' || event.isComposing || event.keyCode === 229 || isTouchOnly()) return;
   event.preventDefault();
   if (event.ctrlKey) insertLineBreak(event.target);
   else Form1.convert();
@@ -346,6 +663,72 @@ function onTextBoxKey(event) {
 // Inserts a line break at the caret as typing would, kept in the undo history.
 function insertLineBreak(box) {
   if (!document.execCommand('insertText', false, '\n')) box.setRangeText('\n', box.selectionStart, box.selectionEnd, 'end');
+}
+
+// 入力しながら変換: off at first, remembered in the browser's storage. The
+// result follows every change of the input box, but not the text an input
+// method is still composing: that converts once it is committed.
+const LiveConvert = (() => {
+  const kKey = 'yamikaze.liveConvert';
+  const box = () => document.getElementById('liveConvert');
+
+  function remembered() {
+    try {
+      return localStorage.getItem(kKey) === 'on';
+    } catch {
+      return false;  // storage refused: the option starts off
+    }
+  }
+
+  function remember(on) {
+    try {
+      localStorage.setItem(kKey, on ? 'on' : 'off');
+    } catch {
+      // Not remembered; it still holds for this visit.
+    }
+  }
+
+  // A large text converts once typing pauses, not at every key.
+  const kLargeText = 1 << 16;
+  const kPauseMs = 300;
+  let pending = 0;
+
+  function follow() {
+    clearTimeout(pending);
+    const large = document.getElementById('textinput').value.length >= kLargeText;
+    if (large) pending = setTimeout(Form1.convert, kPauseMs);
+    else Form1.convert();
+  }
+
+  function onInput(event) {
+    if (box().checked && !event.isComposing) follow();
+  }
+
+  function wire() {
+    box().checked = remembered();
+    box().addEventListener('change', () => {
+      remember(box().checked);
+      if (box().checked) Form1.convert();
+    });
+    const input = document.getElementById('textinput');
+    input.addEventListener('input', onInput);
+    input.addEventListener('compositionend', () => box().checked && follow());
+  }
+
+  return { wire };
+})();
+
+// Installing the page: its manifest, and the service worker that keeps the
+// page's files for offline use and answers the share target. Both need the
+// page served over http(s); a page opened from the disk works without them
+// (and could not read the manifest there).
+function becomeInstallable() {
+  if (!location.protocol.startsWith('http')) return;
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.append(manifest);
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
 // Files dropped on the page open as 開く opens them; other drops are left to the browser.
@@ -361,8 +744,14 @@ function wirePage() {
   element('open').addEventListener('change', Form1.open);
   element('tukaikata').addEventListener('click', () => Panels.show(element('Form3')));
   element('version').addEventListener('click', () => Panels.show(element('Form2')));
-  Panels.wire(element('Form3'));
-  Panels.wire(element('Form2'));
+  element('copy').addEventListener('click', Output.copy);
+  element('share').addEventListener('click', Output.share);
+  element('share').hidden = !Output.canShare();
+  element('workCancel').addEventListener('click', Work.cancel);
+  Panels.wireAll();
+  LiveConvert.wire();
+  labelEnterKeys();
+  matchMedia('(pointer: coarse)').addEventListener('change', labelEnterKeys);
   for (const box of [element('textinput'), element('outputtxt')]) box.addEventListener('keydown', onTextBoxKey);
   document.addEventListener('dragover', (event) => {
     if (carriesFiles(event)) event.preventDefault();
@@ -375,6 +764,8 @@ function wirePage() {
   });
   element('textinput').focus();
   CodePage932.prepare();
+  takeSharedText();
+  becomeInstallable();
 }
 
 wirePage();

@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 import subprocess
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -57,22 +58,14 @@ OPENED_FILES = [
     ("empty file", "empty.txt", b"", ""),
 ]
 
-USAGE_TEXT = (
-    "■暴走族風文字列作成支援ソフト「ヤミカゼ Ver1.01」の使い方\n"
-    "・まず、上のますに変換したい言葉を入力します。\n"
-    "・次に、「変換！」ボタンを押します。\n"
-    "・すると、入力した文字列のうち、ひらがな・カタカナ・半角カタカナ部分\n"
-    "が暴走族風に変換されて出てきます。\n"
-    "(例）変換前：ミルキー\n"
-    "                ↓\n"
-    "\u3000\u3000 変換後：魅婁鬼威\n"
-    "・文字列をその場で編集した後、「ファイル」メニューの「名前をつけて保\n"
-    "存」を押すと保存できます。\n"
-    "\n"
-    "○開発環境：C++ と Qt\n"
-    "○履歴：2026年12月22日　Ver1.01 初版\n"
-    "○作者：ヤミカゼ開発チーム\n"
-)
+
+def read_usage_text():
+    """The page's usage text as web/usage.txt.in holds it, with the version."""
+    path = pathlib.Path(__file__).resolve().parent.parent.parent / "web" / "usage.txt.in"
+    return path.read_text(encoding="utf-8").replace("@PROJECT_VERSION@", "1.01")
+
+
+USAGE_TEXT = read_usage_text()
 
 UTF8_QUESTION = (
     "この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
@@ -110,7 +103,9 @@ window.showSaveFilePicker = async (options) => {
 NO_SAVE_PICKER = "delete Window.prototype.showSaveFilePicker; delete window.showSaveFilePicker;"
 
 
-class PageTest(unittest.TestCase):
+class PageDriver(unittest.TestCase):
+    """The page in one Chromium for the class, and the means to drive it."""
+
     @classmethod
     def setUpClass(cls):
         cls.served = tempfile.mkdtemp(prefix="yamikaze-served-")
@@ -256,7 +251,17 @@ class PageTest(unittest.TestCase):
         for path in self.server.requests:
             self.assertTrue(path.startswith("/page/"), "the server was asked for " + path)
 
+
+
+class PageTest(PageDriver):
+    """The page on a desktop, 1280 by 800, keyboard and mouse."""
+
     # --- conversion and keys --------------------------------------------------
+
+    def test_keyboard_device_keeps_the_windows_keys(self):
+        self.load()
+        self.assertFalse(self.js("return isTouchOnly();"))
+        self.assertEqual(self.js("return document.getElementById('textinput').enterKeyHint;"), "go")
 
     def test_conversion_examples_through_the_page(self):
         self.load()
@@ -376,6 +381,8 @@ class PageTest(unittest.TestCase):
         self.settle()
         pasted = time.perf_counter()
         self.press("Enter")
+        self.wait_for(lambda: self.js("return document.getElementById('outputtxt').value.length > 1000;"),
+                      "the converted megabyte")
         self.settle()
         done = time.perf_counter()
         convert_ms = self.js("return performance.getEntriesByName('yamikaze-convert').pop().duration;")
@@ -580,7 +587,7 @@ class PageTest(unittest.TestCase):
         self.click("version")
         self.assertTrue(self.js("return document.getElementById('Form2').open;"))
         texts = self.js("return Array.from(document.querySelectorAll('#Form2 .client p'), p => p.textContent);")
-        self.assertEqual(texts, ["ヤミカゼ", "Ver1.01", "C++ と Qt で作成　作者：ヤミカゼ開発チーム"])
+        self.assertEqual(texts, ["ヤミカゼ", "Ver1.01", "C++ と WebAssembly で作成　作者：ヤミカゼ開発チーム"])
         self.press("Enter")  # the focused close button
         self.assertFalse(self.js("return document.getElementById('Form2').open;"))
 
@@ -602,11 +609,10 @@ class PageTest(unittest.TestCase):
                            ("button", "消去"), ("button", "保存"), ("button", "使い方"),
                            ("button", "バージョン情報")]:
             self.assertIn((role, name), named)
-        # The output box has a name of its own, which a screen reader says as
-        # the focus enters it.
-        output = self.ax_name("outputtxt")
-        self.assertTrue(output, "the output box has no name")
-        self.assertNotEqual(output, self.ax_name("textinput"))
+        # The output box has the window's name for it, which a screen reader
+        # says as the focus enters it, not the arrow's "↓".
+        self.assertEqual(self.ax_name("outputtxt"), "変換結果")
+        self.assertEqual(self.ax_name("copy"), "コピー")
         description = self.js("return document.getElementById('textinput').getAttribute('aria-describedby');")
         self.assertEqual(description, "Label3")
 
@@ -619,7 +625,7 @@ class PageTest(unittest.TestCase):
         for expected in reversed(order[:-1]):
             self.press("Tab", SHIFT)
             self.assertEqual(self.focused(), expected)
-        for expected in ["version", "tukaikata", "open"]:
+        for expected in ["liveConvert", "version", "tukaikata", "open"]:
             self.press("Tab", SHIFT)
             self.assertEqual(self.focused(), expected)
 
@@ -632,7 +638,9 @@ class PageTest(unittest.TestCase):
         self.load()
         twips = {"textinput": (240, 720, 9735, 735), "outputtxt": (240, 1920, 9735, 735),
                  "Command1": (3120, 2760, 1092, 612), "Command2": (4560, 2760, 1092, 612),
-                 "Command3": (6000, 2760, 1092, 612), "Label2": (4200, 1560, 255, 255)}
+                 "Command3": (6000, 2760, 1092, 612), "Label2": (4200, 1560, 255, 255),
+                 # コピー goes on along the row of buttons, at its pitch.
+                 "copy": (7440, 2760, 1092, 612)}
         for element_id, rect in zip(twips, self.rects(*twips)):
             with self.subTest(element_id):
                 for got, want in zip(rect, twips[element_id]):
@@ -663,16 +671,515 @@ class PageTest(unittest.TestCase):
         finally:
             self.cdp("Emulation.clearDeviceMetricsOverride")
 
+    def test_usage_text_names_only_the_pages_own_controls(self):
+        """Every 「…」 of the usage text but the title is a caption the page
+        shows, so that it never sends the user to a menu the page lacks."""
+        self.load()
+        captions = set(self.js("return Array.from(document.querySelectorAll('button, label'),"
+                               " e => e.textContent.trim());"))
+        named = re.findall(r"「([^」]+)」", USAGE_TEXT.split("\n", 1)[1])
+        self.assertTrue(named)
+        for name in named:
+            self.assertIn(name, captions)
+        self.assertNotIn("Qt", USAGE_TEXT)
+
+    def test_page_says_what_it_does(self):
+        self.load()
+        intro = self.js("return document.getElementById('intro').textContent;")
+        self.assertIn("ヨロシク → 夜露死苦", intro)
+        self.assertIn("外へは送られません", intro)
+        intro_box = self.js("return document.getElementById('intro').getBoundingClientRect().bottom;")
+        window_top = self.js("return document.getElementById('Form1').getBoundingClientRect().top;")
+        self.assertLessEqual(intro_box, window_top)
+        self.assertTrue(self.js("return document.getElementById('textinput').placeholder;"))
+
+    def test_japanese_texts_break_between_phrases(self):
+        """The page's texts break at phrase boundaries; the boxes, which may
+        hold megabytes, keep the plain line breaking."""
+        self.load()
+        breaks = self.js("return ['intro', 'Label1', 'Label3', 'messageText', 'Text1', 'textinput', 'outputtxt']"
+                         ".map(id => getComputedStyle(document.getElementById(id)).wordBreak);")
+        self.assertEqual(breaks, ["auto-phrase"] * 5 + ["normal"] * 2)
+        # A message too narrow for its line does not break 「できない」.
+        self.js("const box = document.getElementById('messageText'); box.style.width = '11em';"
+                "box.textContent = 'この文章には保存できない文字が含まれています。';"
+                "document.getElementById('messageBox').show();")
+        tops = self.js("const box = document.getElementById('messageText'); const range = document.createRange();"
+                       "const text = box.firstChild; const at = text.data.indexOf('できない');"
+                       "range.setStart(text, at); range.setEnd(text, at + 4);"
+                       "return Array.from(range.getClientRects(), r => r.top);")
+        self.assertEqual(len(set(tops)), 1, tops)
+        lines = self.js("const r = document.getElementById('messageText').getBoundingClientRect(); return r.height;")
+        self.assertGreater(lines, 40)  # the text did wrap
+
+    # --- panels and focus -----------------------------------------------------
+
+    def test_escape_closes_the_front_panel_wherever_the_focus_is(self):
+        self.load()
+        self.click("version")
+        self.click("tukaikata")
+        self.focus("textinput")
+        self.press("Escape")
+        self.assertEqual(self.js("return Array.from(document.querySelectorAll('dialog[open]'), d => d.id);"),
+                         ["Form2"])
+        self.assertEqual(self.focused(), "textinput")
+        self.press("Escape")
+        self.assertEqual(self.js("return document.querySelectorAll('dialog[open]').length;"), 0)
+
+    def test_a_panel_never_hides_the_focused_control(self):
+        self.load()
+        self.click("tukaikata")
+        for element_id in ("Command1", "Command2", "Command3", "outputtxt", "textinput"):
+            with self.subTest(element_id):
+                self.focus(element_id)
+                on_top = self.js("const e = document.getElementById(arguments[0]); const r = e.getBoundingClientRect();"
+                                 "return document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === e;",
+                                 element_id)
+                self.assertTrue(on_top)
+        self.assertTrue(self.js("return document.getElementById('Form3').open;"))
+        # Shown again, the panel comes back to the front.
+        self.click("tukaikata")
+        self.assertEqual(self.js("const r = document.getElementById('Text1').getBoundingClientRect();"
+                                 "return document.elementFromPoint(r.x + 20, r.y + 20).id;"), "Text1")
+
+    # --- copy and share -------------------------------------------------------
+
+    def grant_clipboard(self):
+        origin = self.server.base.rstrip("/")
+        self.cdp("Browser.grantPermissions", origin=origin,
+                 permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+
+    def clipboard(self):
+        return self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[arguments.length - 1]);")
+
+    def test_copy_puts_the_output_on_the_clipboard_and_says_so(self):
+        self.grant_clipboard()
+        for name, scripts in [("clipboard API", ()),
+                              ("without the clipboard API", ("delete Navigator.prototype.clipboard;",))]:
+            with self.subTest(name):
+                self.load()
+                self.driver.execute_async_script(
+                    "navigator.clipboard.writeText('old').then(arguments[arguments.length - 1]);")
+                self.load(*scripts)
+                self.paste("textinput", "よろしく")
+                self.press("Enter")
+                self.settle()
+                self.focus("copy")  # by keyboard: Enter on the focused button
+                self.press("Enter")
+                self.wait_for(lambda: self.js("return document.getElementById('copyStatus').textContent;"),
+                              "the note")
+                self.assertEqual(self.js("return document.getElementById('copyStatus').textContent;"), "コピーしました")
+                self.assertEqual(self.focused(), "copy")
+                for identifier in self.new_document_scripts:
+                    self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=identifier)
+                self.new_document_scripts.clear()
+                self.driver.refresh()
+                self.assertEqual(self.clipboard(), "夜露死苦")
+
+    def test_share_button_is_there_exactly_when_the_browser_shares(self):
+        self.load()
+        has_share = self.js("return typeof navigator.share === 'function';")
+        self.assertEqual(self.js("return !document.getElementById('share').hidden;"), has_share)
+        self.load("window.sharedData = [];"
+                  "Navigator.prototype.share = async function (data) { window.sharedData.push(data); };")
+        self.assertFalse(self.js("return document.getElementById('share').hidden;"))
+        self.assertEqual(self.ax_name("share"), "共有")
+        self.paste("textinput", "ミルキー")
+        self.press("Enter")
+        self.settle()
+        self.focus("share")
+        self.press("Enter")
+        self.settle()
+        self.assertEqual(self.js("return window.sharedData;"), [{"text": "魅婁鬼威"}])
+        # A share the user cancels changes nothing and says nothing.
+        self.load("Navigator.prototype.share = async () => { throw new DOMException('no', 'AbortError'); };")
+        self.paste("textinput", "ミルキー")
+        self.click("Command1")
+        self.click("share")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "魅婁鬼威")
+        self.assertIsNone(self.message())
+
+    # --- converting while typing ----------------------------------------------
+
+    def live_convert_on(self):
+        return self.js("return document.getElementById('liveConvert').checked;")
+
+    def test_convert_while_typing_is_off_at_first_and_remembered(self):
+        self.load()
+        self.js("localStorage.clear();")
+        self.load()
+        self.assertFalse(self.live_convert_on())
+        self.paste("textinput", "よろしく")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "")
+        self.click("liveConvert")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "夜露死苦")
+        self.paste("textinput", "ミルキー")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "夜露死苦魅婁鬼威")
+        self.load()
+        self.assertTrue(self.live_convert_on())
+        self.click("liveConvert")
+        self.load()
+        self.assertFalse(self.live_convert_on())
+
+    def test_convert_while_typing_leaves_a_composition_alone(self):
+        self.load()
+        if not self.live_convert_on():
+            self.click("liveConvert")
+        self.click("Command2")
+        self.focus("textinput")
+        self.cdp("Input.imeSetComposition", text="よろ", selectionStart=2, selectionEnd=2)
+        self.cdp("Input.imeSetComposition", text="よろしく", selectionStart=4, selectionEnd=4)
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "")
+        self.cdp("Input.insertText", text="よろしく")
+        self.settle()
+        self.assertEqual(self.value("textinput"), "よろしく")
+        self.assertEqual(self.value("outputtxt"), "夜露死苦")
+        self.click("liveConvert")
+
+    # --- colours --------------------------------------------------------------
+
+    # Each text's colour against the colour under it, the ratio of WCAG 2.
+    CONTRASTS = """
+    const parse = (c) => { const m = c.match(/[\\d.]+/g).map(Number); return [m[0], m[1], m[2], m.length > 3 ? m[3] : 1]; };
+    const ground = (e) => {
+      for (let at = e; at; at = at.parentElement) {
+        const c = parse(getComputedStyle(at).backgroundColor);
+        if (c[3] > 0) return c;
+      }
+      return parse(getComputedStyle(document.documentElement).backgroundColor);
+    };
+    const lum = (c) => { const f = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+                         return 0.2126 * f(c[0]) + 0.7152 * f(c[1]) + 0.0722 * f(c[2]); };
+    const ratio = (a, b) => { const [x, y] = [lum(a), lum(b)].sort((p, q) => q - p); return (x + 0.05) / (y + 0.05); };
+    for (const d of document.querySelectorAll('dialog.panel')) d.show();
+    document.getElementById('work').hidden = false;
+    document.getElementById('workCaption').textContent = '読み込み';
+    document.getElementById('copyStatus').textContent = 'コピーしました';
+    const out = {};
+    const texts = '#intro, .caption, .caption h2, .menu-item, label, p, button, textarea, #workCaption, #Label2';
+    for (const e of document.querySelectorAll(texts)) {
+      if (e.closest('#messageBox') || !e.getClientRects().length) continue;
+      out[(e.id || e.className || e.tagName)] = ratio(parse(getComputedStyle(e).color), ground(e));
+    }
+    const box = document.getElementById('textinput');
+    out.placeholder = ratio(parse(getComputedStyle(box, '::placeholder').color), ground(box));
+    return [out, lum(ground(document.body))];
+    """
+
+    def test_text_contrast_is_at_least_4_5_in_light_and_dark(self):
+        grounds = {}
+        try:
+            for scheme in ("light", "dark"):
+                with self.subTest(scheme):
+                    self.cdp("Emulation.setEmulatedMedia", features=[{"name": "prefers-color-scheme", "value": scheme}])
+                    self.load()
+                    ratios, grounds[scheme] = self.js(self.CONTRASTS)
+                    self.assertGreater(len(ratios), 15)
+                    low = {name: round(r, 2) for name, r in ratios.items() if r < 4.5}
+                    self.assertEqual(low, {})
+        finally:
+            self.cdp("Emulation.setEmulatedMedia", features=[])
+        self.assertLess(grounds["dark"], grounds["light"])
+        self.assertLess(grounds["dark"], 0.05)
+
+    # --- the content security policy ------------------------------------------
+
+    def test_content_security_policy_admits_the_workers_and_manifest_alone(self):
+        self.load()
+        policy = self.js("return document.querySelector('meta[http-equiv=Content-Security-Policy]').content;")
+        directives = dict(d.strip().split(" ", 1) for d in policy.split(";"))
+        self.assertEqual(directives, {
+            "default-src": "'none'", "script-src": "'self' 'wasm-unsafe-eval'", "style-src": "'self'",
+            "img-src": "'self'", "connect-src": "data:", "worker-src": "'self'", "manifest-src": "'self'",
+            "form-action": "'none'", "base-uri": "'none'"})
+        errors = [e for e in self.driver.get_log("browser") if "Content Security Policy" in e["message"]]
+        self.assertEqual(errors, [])
+
+    # --- large files ----------------------------------------------------------
+
+    LINE = "昨日、よろしくとミルキーを買いに行ったら、ケンカジョウトウの看板があった。ﾖﾛｼｸ!\r\n"
+
+    def large_file(self, megabytes):
+        line = self.LINE.encode("utf-8")
+        data = line * (megabytes * 1_000_000 // len(line))
+        return self.write_file(f"large-{megabytes}.txt", data), len(data) // len(line)
+
+    def test_large_files_open_and_convert_without_freezing_the_page(self):
+        """Prints the times from choosing the file to its text in the input
+        box, and from 変換！ to the result in the output box, with the longest
+        stretch the page did not answer; asserts only the results."""
+        self.load()
+        converted_line = self.js("return Engine.convert(arguments[0]);", self.LINE.replace("\r\n", "\n"))
+        for megabytes in (1, 10):
+            with self.subTest(f"{megabytes} MB"):
+                path, lines = self.large_file(megabytes)
+                self.js("document.getElementById('textinput').value = 'old';"
+                        "document.getElementById('outputtxt').value = '';"
+                        "window.longest = 0; window.workShown = false; window.lastTick = performance.now();"
+                        "window.ticker = setInterval(() => { const now = performance.now();"
+                        " longest = Math.max(longest, now - lastTick); lastTick = now; }, 10);"
+                        "new MutationObserver(() => workShown ||= !document.getElementById('work').hidden)"
+                        ".observe(document.getElementById('work'), { attributes: true });")
+                start = time.perf_counter()
+                self.driver.find_element("id", "open").send_keys(path)
+                self.wait_for(lambda: self.js("return document.getElementById('textinput').value !== 'old';"),
+                              "the opened text", seconds=120)
+                self.settle()
+                opened = time.perf_counter()
+                self.click("Command1")
+                self.wait_for(lambda: self.js("return document.getElementById('outputtxt').value.length > 0;"),
+                              "the result", seconds=120)
+                self.settle()
+                done = time.perf_counter()
+                text_length = self.js("return document.getElementById('textinput').value.length;")
+                self.assertEqual(text_length, lines * (len(self.LINE) - 1))
+                self.assertTrue(self.js("return document.getElementById('outputtxt').value === arguments[0].repeat(arguments[1]);",
+                                        converted_line, lines))
+                times = self.js("return ['yamikaze-open', 'yamikaze-convert']"
+                                ".map(name => performance.getEntriesByName(name).pop().duration);")
+                decoded = self.js("return performance.measure('decoded', 'yamikaze-open-start',"
+                                  " 'yamikaze-open-decoded').duration;")
+                engine = self.js("return performance.measure('engine', 'yamikaze-convert-start',"
+                                 " 'yamikaze-convert-converted').duration;")
+                longest = self.js("clearInterval(ticker); return longest;")
+                print(f"\n{megabytes} MB file ({text_length} code units): open to text shown "
+                      f"{1000 * (opened - start):.0f} ms (in the page {times[0]:.0f} ms, of which reading and "
+                      f"decoding {decoded:.0f} ms), "
+                      f"変換！ to result shown {1000 * (done - opened):.0f} ms (in the page {times[1]:.0f} ms, of which "
+                      f"the engine worker {engine:.0f} ms), "
+                      f"longest unanswered stretch {longest:.0f} ms, progress shown: "
+                      f"{self.js('return workShown;')}", file=sys.stderr)
+
+    def test_large_text_converts_in_pieces_as_one_and_can_be_stopped(self):
+        self.load()
+        text = (self.LINE.replace("\r\n", "\n") + "ｶﾞｷﾞｸﾞ\nー\nﾞよ\n") * 8000
+        self.js("document.getElementById('textinput').value = arguments[0];", text)
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return document.getElementById('outputtxt').value.length > 0;"), "the result")
+        self.assertTrue(self.js("return document.getElementById('outputtxt').value"
+                                " === Engine.convert(document.getElementById('textinput').value);"))
+
+    # The engine worker holds every text it is given until the test lets it go.
+    HELD_WORKER = """
+    window.heldTexts = [];
+    window.Worker = class extends Worker {
+      postMessage(message) { heldTexts.push(() => super.postMessage(message)); }
+    };
+    """
+
+    def test_large_conversion_can_be_stopped(self):
+        self.load(self.HELD_WORKER)
+        text = "よろしく\n" * 200000
+        self.js("document.getElementById('textinput').value = arguments[0];"
+                "document.getElementById('outputtxt').value = 'before';", text)
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return !document.getElementById('work').hidden;"), "the progress bar")
+        self.assertEqual(self.js("return document.getElementById('workCaption').textContent;"), "変換しています…")
+        self.focus("workCancel")
+        self.press("Enter")
+        self.assertTrue(self.js("return document.getElementById('work').hidden;"))
+        self.js("heldTexts.forEach((post) => post());")  # to a worker that has been ended
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "before")
+        # A small text converted while a large one is in work wins.
+        self.click("Command1")
+        self.js("document.getElementById('textinput').value = 'よろしく';")
+        self.click("Command1")
+        self.settle()
+        self.js("heldTexts.forEach((post) => post());")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "夜露死苦")
+        self.assertTrue(self.js("return document.getElementById('work').hidden;"))
+
+    def test_large_result_overtaken_while_it_is_being_shown_is_dropped(self):
+        """The page paints its strip before it fills a box with a large
+        result; a smaller conversion that comes in between keeps the box."""
+        self.load("window.heldFrames = []; const frame = window.requestAnimationFrame.bind(window);"
+                  "window.holdFrames = false;"
+                  "window.requestAnimationFrame = (f) => holdFrames ? heldFrames.push(f) : frame(f);")
+        self.js("document.getElementById('textinput').value = 'よろしく\\n'.repeat(200000);"
+                "holdFrames = true;")
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return performance.getEntriesByName('yamikaze-convert-converted').length;"),
+                      "the engine's result")
+        self.js("document.getElementById('textinput').value = 'ミルキー';")
+        self.click("Command1")
+        self.js("holdFrames = false; heldFrames.forEach((f) => requestAnimationFrame(f));")
+        self.settle()
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "魅婁鬼威")
+        self.assertTrue(self.js("return document.getElementById('work').hidden;"))
+
+    def test_large_file_reading_can_be_stopped(self):
+        self.load("window.readGate = new Promise((open) => (window.openGate = open));"
+                  "const read = Blob.prototype.arrayBuffer;"
+                  "Blob.prototype.arrayBuffer = async function () { await readGate; return read.call(this); };")
+        path, _ = self.large_file(10)
+        self.js("document.getElementById('textinput').value = 'old';")
+        self.driver.find_element("id", "open").send_keys(path)
+        self.wait_for(lambda: self.js("return !document.getElementById('work').hidden;"), "the progress bar")
+        self.assertEqual(self.js("return document.getElementById('workCaption').textContent;"),
+                         "ファイルを読み込んでいます…")
+        self.click("workCancel")
+        self.js("openGate();")
+        self.settle()
+        self.settle()
+        self.assertEqual(self.value("textinput"), "old")
+        self.assertIsNone(self.message())
+        self.assertTrue(self.js("return document.getElementById('work').hidden;"))
+
     # --- from a file ----------------------------------------------------------
 
     def test_page_works_opened_from_a_file(self):
+        """Without a service worker, a manifest or an engine worker: a large
+        text converts in the page itself."""
         self.load(url=pathlib.Path(PAGE_DIR, "index.html").resolve().as_uri())
         self.paste("textinput", "よろしく")
         self.press("Enter")
         self.settle()
         self.assertEqual(self.value("outputtxt"), "夜露死苦")
+        self.js("document.getElementById('textinput').value = 'ミルキー\\n'.repeat(50000);")
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return document.getElementById('outputtxt').value.length > 100;"), "the result")
+        self.assertEqual(self.value("outputtxt"), "魅婁鬼威\n" * 50000)
+        self.assertIsNone(self.js("return navigator.serviceWorker?.controller ?? null;"))
+        self.assertIsNone(self.js("return document.querySelector('link[rel=manifest]');"))
         errors = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
         self.assertEqual(errors, [])
+
+
+class PhonePageTest(PageDriver):
+    """The page on a phone: 360 by 740, touch and no keyboard or mouse."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                   {"width": 360, "height": 740, "deviceScaleFactor": 2, "mobile": True})
+        cls.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def tap(self, element_id):
+        x, y = self.js("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                       "return [r.x + r.width / 2, r.y + r.height / 2];", element_id)
+        self.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.settle()
+
+    def test_enter_breaks_the_line_and_the_large_button_converts(self):
+        self.load()
+        self.assertTrue(self.js("return isTouchOnly();"))
+        self.assertEqual(self.js("return document.getElementById('textinput').enterKeyHint;"), "enter")
+        self.paste("textinput", "よろしく")
+        self.press("Enter")
+        self.paste("textinput", "ミルキー")
+        self.settle()
+        self.assertEqual(self.value("textinput"), "よろしく\nミルキー")
+        self.assertEqual(self.value("outputtxt"), "")
+        width, height = self.js("const r = document.getElementById('Command1').getBoundingClientRect();"
+                                "return [r.width, r.height];")
+        self.assertGreater(width, 300)
+        self.assertGreaterEqual(height, 48)
+        self.tap("Command1")
+        self.assertEqual(self.value("outputtxt"), "夜露死苦\n魅婁鬼威")
+
+    def test_touch_targets_are_at_least_44_px_tall(self):
+        self.load()
+        self.js("document.getElementById('tukaikata').click(); document.getElementById('version').click();")
+        heights = self.js("return Array.from(document.querySelectorAll('button, .menu-item'))"
+                          ".filter(e => e.getClientRects().length && !e.closest('#messageBox'))"
+                          ".map(e => [e.id || e.className, e.getBoundingClientRect().height]);")
+        self.assertGreater(len(heights), 8)
+        low = [(name, height) for name, height in heights if height < 44]
+        self.assertEqual(low, [])
+
+    def test_panel_steps_back_for_the_focused_box_and_escape_closes_it(self):
+        """On a phone a panel covers the window; the focus moving into the
+        window (a keyboard's Tab, a screen reader) brings the window back."""
+        self.load()
+        self.tap("tukaikata")
+        self.assertEqual(self.focused(), "Text1")
+        self.focus("textinput")
+        self.assertEqual(self.focused(), "textinput")
+        self.assertTrue(self.js("const e = document.getElementById('textinput'); const r = e.getBoundingClientRect();"
+                                "return document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === e;"))
+        self.press("Escape")
+        self.assertFalse(self.js("return document.getElementById('Form3').open;"))
+
+    def test_copy_by_tap(self):
+        self.cdp("Browser.grantPermissions", origin=self.server.base.rstrip("/"),
+                 permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        self.load()
+        self.paste("textinput", "ミルキー")
+        self.tap("Command1")
+        self.tap("copy")
+        self.wait_for(lambda: self.js("return document.getElementById('copyStatus').textContent;"), "the note")
+        self.assertEqual(self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[arguments.length - 1]);"), "魅婁鬼威")
+
+
+def png_size(path):
+    data = pathlib.Path(path).read_bytes()
+    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+
+
+class InstalledPageTest(PageDriver):
+    """The page served over http as `make run-web` serves it: installable,
+    kept by its service worker, and loading and converting once the server
+    is gone."""
+
+    def test_installable_answers_shared_text_from_its_cache_and_works_offline(self):
+        self.assertEqual(png_size(os.path.join(PAGE_DIR, "icon-192.png")), (192, 192))
+        self.assertEqual(png_size(os.path.join(PAGE_DIR, "icon-512.png")), (512, 512))
+        self.load()
+        self.driver.set_script_timeout(60)
+        self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller ? done(true)"
+            " : navigator.serviceWorker.addEventListener('controllerchange', () => done(true)));")
+        errors = self.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+        self.assertEqual(errors, [])
+        manifest = self.cdp("Page.getAppManifest")
+        self.assertEqual(manifest.get("errors", []), [])
+
+        # Shared from another app: the text stays on the device.
+        self.server.requests.clear()
+        self.driver.get(self.page_url + "?title=" + urllib.parse.quote("ヤミカゼ")
+                        + "&text=" + urllib.parse.quote("よろしく"))
+        browser.wait_for_engine(self.driver)
+        self.wait_for(lambda: self.value("outputtxt"), "the shared text converted")
+        self.assertEqual(self.value("textinput"), "ヤミカゼ\nよろしく")
+        self.assertEqual(self.value("outputtxt"), self.js("return Engine.convert('ヤミカゼ\\nよろしく');"))
+        self.assertEqual(self.js("return location.search;"), "")
+        self.assertEqual([path for path in self.server.requests if "text" in path or "?" in path], [])
+
+        # Offline: the server is gone, the page reloads and converts, a large
+        # text through its engine worker too.
+        self.server.close()
+        self.driver.refresh()
+        browser.wait_for_engine(self.driver)
+        self.paste("textinput", "ミルキー")
+        self.press("Enter")
+        self.settle()
+        self.assertEqual(self.value("outputtxt"), "魅婁鬼威")
+        self.js("document.getElementById('textinput').value = 'ミルキー\\n'.repeat(50000);"
+                "window.workers = 0; const Base = Worker;"
+                "window.Worker = class extends Base { constructor(...a) { super(...a); workers++; } };")
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return document.getElementById('outputtxt').value.length > 100;"), "the result")
+        self.assertEqual(self.value("outputtxt"), "魅婁鬼威\n" * 50000)
+        self.assertEqual(self.js("return workers;"), 1)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        for folder in (cls.served, cls.downloads, cls.files):
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
