@@ -49,6 +49,9 @@ TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
   const auto bad = Run("", "よ\xe3\x82", Japanese());
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "yamikaze-convert: 標準入力: バイト位置 3 は正しい UTF-8 ではありません\n");
+  EXPECT_EQ(Run("", "\xd6\xdb\xbc\xb8\r\n", Japanese()).err,
+            "yamikaze-convert: 標準入力: バイト位置 0 は正しい UTF-8 ではありません "
+            "(Shift_JIS としては読めます。--encoding cp932 をお試しください)\n");
   const auto usage = Run("--encoding latin1", "", Japanese());
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(
@@ -60,8 +63,10 @@ TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
 TEST_F(FilterJapanese, HelpIsJapanese) {
   const auto help = Run("--help", "", Japanese());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("使用法: yamikaze-convert [--encoding utf-8|cp932] [ファイル]...\n", 0),
-            0u)
+  EXPECT_EQ(
+      help.out.rfind(
+          "使用法: yamikaze-convert [-f 名前] [-t 名前] [--encoding 名前] [ファイル]...\n", 0),
+      0u)
       << help.out;
   EXPECT_NE(help.out.find("Windows が優先するコードで書き出します"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("Usage"), std::string::npos) << help.out;

@@ -1,0 +1,75 @@
+#include "yamikaze/codec/encoding_detection.h"
+
+#include <algorithm>
+#include <array>
+
+#include "yamikaze/codec/cp932.h"
+#include "yamikaze/codec/euc_jp.h"
+#include "yamikaze/codec/iso_2022_jp.h"
+#include "yamikaze/codec/utf8.h"
+
+namespace yamikaze::codec {
+namespace {
+
+struct Mark {
+  std::string_view bytes;
+  FileEncoding encoding;
+};
+
+// The byte-order marks, each with the encoding it announces.
+constexpr std::array<Mark, 3> kMarks{{
+    {"\xEF\xBB\xBF", FileEncoding::Utf8},
+    {"\xFF\xFE", FileEncoding::Utf16Le},
+    {"\xFE\xFF", FileEncoding::Utf16Be},
+}};
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+}
+
+// Whether every character of the (valid) UTF-8 beyond ASCII takes two bytes.
+bool OnlyTwoByteCharacters(std::string_view bytes) {
+  return std::none_of(bytes.begin(), bytes.end(),
+                      [](char b) { return static_cast<unsigned char>(b) >= 0xE0; });
+}
+
+// Whether EUC-JP's hiragana (row 4, A4 A1..A4 F3) make up a quarter of the
+// two-byte characters of the (valid) EUC-JP bytes, and at least two.
+bool MostlyEucJpHiragana(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t pairs = 0, hiragana = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char b = bytes[at];
+    if (b < 0x80) {
+      ++at;
+    } else if (b == 0x8F) {
+      at += 3;
+    } else {
+      ++pairs;
+      if (b == 0xA4 && bytes[at + 1] <= 0xF3) ++hiragana;
+      at += 2;
+    }
+  }
+  return hiragana >= 2 && hiragana * 4 >= pairs;
+}
+
+}  // namespace
+
+Detection DetectEncoding(std::string_view bytes) {
+  for (const Mark& mark : kMarks)
+    if (bytes.starts_with(mark.bytes)) return {mark.encoding, mark.bytes.size(), false};
+  if (bytes.find('\0') != std::string_view::npos) return {FileEncoding::NotText};
+  if (LooksLikeIso2022Jp(bytes)) return {FileEncoding::Iso2022Jp};
+  if (IsAscii(bytes)) return {FileEncoding::Cp932};
+  const bool cp932 = !FirstBadCp932(bytes);
+  if (!FirstBadUtf8(bytes)) {
+    if (cp932 && OnlyTwoByteCharacters(bytes)) return {FileEncoding::Cp932, 0, true};
+    return {FileEncoding::Utf8};
+  }
+  const bool eucJp = !FirstBadEucJp(bytes);
+  if (eucJp && (!cp932 || MostlyEucJpHiragana(bytes))) return {FileEncoding::EucJp, 0, cp932};
+  return {FileEncoding::Cp932, 0, cp932 && eucJp};
+}
+
+}  // namespace yamikaze::codec
