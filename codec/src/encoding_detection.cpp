@@ -64,12 +64,14 @@ Detection DetectEncoding(std::string_view bytes) {
   if (IsAscii(bytes)) return {FileEncoding::Cp932};
   const bool cp932 = !FirstBadCp932(bytes);
   if (!FirstBadUtf8(bytes)) {
-    if (cp932 && OnlyTwoByteCharacters(bytes)) return {FileEncoding::Cp932, 0, true};
+    if (cp932 && OnlyTwoByteCharacters(bytes))
+      return {FileEncoding::Cp932, 0, true, FileEncoding::Utf8};
     return {FileEncoding::Utf8};
   }
   const bool eucJp = !FirstBadEucJp(bytes);
-  if (eucJp && (!cp932 || MostlyEucJpHiragana(bytes))) return {FileEncoding::EucJp, 0, cp932};
-  return {FileEncoding::Cp932, 0, cp932 && eucJp};
+  if (eucJp && (!cp932 || MostlyEucJpHiragana(bytes)))
+    return {FileEncoding::EucJp, 0, cp932, FileEncoding::Cp932};
+  return {FileEncoding::Cp932};
 }
 
 }  // namespace yamikaze::codec

@@ -23,6 +23,7 @@ TEST(FileText, FixtureFilesReadAsTheTableSays) {
     const FileText read = ReadFileText(file.bytes);
     EXPECT_EQ(NameOf(read.detection.encoding), file.encoding);
     EXPECT_EQ(read.detection.guessed, file.guessed);
+    EXPECT_EQ(read.detection.guessed ? NameOf(read.detection.alternative) : "", file.alternative);
     EXPECT_EQ(Utf8(read.decoded.text), file.text);
     EXPECT_EQ(read.decoded.replaced, file.replaced);
     EXPECT_EQ(read.decoded.firstBad.value_or(0), file.firstBad);

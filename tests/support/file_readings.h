@@ -16,7 +16,8 @@ struct FileReading {
   std::string bytes;
   std::string encoding;  // "Shift_JIS", "UTF-8", ..., or "not text"
   bool guessed = false;
-  std::string text;  // in UTF-8
+  std::string alternative;  // the other encoding, when guessed
+  std::string text;         // in UTF-8
   std::size_t replaced = 0;
   std::size_t firstBad = 0;  // when replaced is not 0
 };
@@ -39,7 +40,8 @@ inline std::vector<FileReading> FileReadings() {
     reading.name = fields[0];
     reading.bytes = BytesOfHex(fields[1]);
     reading.encoding = fields[2];
-    reading.guessed = fields[3] == "guessed";
+    reading.guessed = fields[3] != "-";
+    if (reading.guessed) reading.alternative = fields[3];
     const std::size_t bar = fields[4].find(" | ");
     reading.text = fields[4].substr(0, bar);
     if (bar != std::string::npos) {

@@ -14,7 +14,9 @@
 //    but valid EUC-JP, or valid both ways with EUC-JP's hiragana making up a
 //    quarter of their two-byte characters (at least two): a Shift_JIS text
 //    that reads as EUC-JP at all is half-width katakana, which EUC-JP reads
-//    as kanji, never as hiragana.
+//    as kanji, never as hiragana. Only a choice of EUC-JP counts as a guess:
+//    any even run of half-width katakana is valid EUC-JP, and telling the
+//    user so at every such file would tell nothing.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,8 @@ namespace yamikaze::codec {
 struct Detection {
   FileEncoding encoding;
   std::size_t markSize = 0;  // bytes of the byte-order mark
-  bool guessed = false;      // the bytes read in another encoding as well (rules 4 and 5)
+  bool guessed = false;      // the bytes read in another encoding as well (rules 4, 5),
+  FileEncoding alternative = FileEncoding::NotText;  // this one
 };
 
 Detection DetectEncoding(std::string_view bytes);
