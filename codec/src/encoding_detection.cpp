@@ -23,6 +23,8 @@ constexpr std::array<Mark, 3> kMarks{{
     {"\xFE\xFF", FileEncoding::Utf16Be},
 }};
 
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
 bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(),
                      [](char b) { return static_cast<unsigned char>(b) < 0x80; });
@@ -54,6 +56,19 @@ bool MostlyEucJpHiragana(std::string_view text) {
   return hiragana >= 2 && hiragana * 4 >= pairs;
 }
 
+// Whether bytes that are not valid UTF-8 are UTF-8 all the same, with a few
+// stray bytes: at least eight well-formed characters beyond ASCII for each
+// ill-formed part. Shift_JIS read as UTF-8 fails at almost every character.
+bool MostlyUtf8(std::string_view bytes) {
+  const DecodedText read = DecodeUtf8(bytes);
+  const std::size_t beyondAscii =
+      static_cast<std::size_t>(std::count_if(read.text.begin(), read.text.end(), [](char16_t c) {
+        return c >= 0x80 && !IsLowSurrogate(c);
+      }));
+  const std::size_t wellFormed = beyondAscii - read.replaced;
+  return wellFormed >= 8 && wellFormed >= 8 * read.replaced;
+}
+
 }  // namespace
 
 Detection DetectEncoding(std::string_view bytes) {
@@ -68,6 +83,7 @@ Detection DetectEncoding(std::string_view bytes) {
       return {FileEncoding::Cp932, 0, true, FileEncoding::Utf8};
     return {FileEncoding::Utf8};
   }
+  if (MostlyUtf8(bytes)) return {FileEncoding::Utf8, 0, cp932, FileEncoding::Cp932};
   const bool eucJp = !FirstBadEucJp(bytes);
   if (eucJp && (!cp932 || MostlyEucJpHiragana(bytes)))
     return {FileEncoding::EucJp, 0, cp932, FileEncoding::Cp932};

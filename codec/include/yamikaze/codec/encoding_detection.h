@@ -10,7 +10,11 @@
 //    and the bytes are also valid code page 932: then they are half-width
 //    katakana, far more common in this tool's files than accented Latin
 //    letters alone (ﾈｺ, C8 BA, is also Ⱥ).
-// 5. Otherwise code page 932, unless the bytes are not valid code page 932
+// 5. Bytes that are not valid UTF-8 but hold eight well-formed UTF-8
+//    characters beyond ASCII for each ill-formed part are UTF-8 with a few
+//    stray bytes, which read as U+FFFD: Shift_JIS fails as UTF-8 at almost
+//    every character.
+// 6. Otherwise code page 932, unless the bytes are not valid code page 932
 //    but valid EUC-JP, or valid both ways with EUC-JP's hiragana making up a
 //    quarter of their two-byte characters (at least two): a Shift_JIS text
 //    that reads as EUC-JP at all is half-width katakana, which EUC-JP reads
@@ -29,7 +33,7 @@ namespace yamikaze::codec {
 struct Detection {
   FileEncoding encoding;
   std::size_t markSize = 0;  // bytes of the byte-order mark
-  bool guessed = false;      // the bytes read in another encoding as well (rules 4, 5),
+  bool guessed = false;      // the bytes read in another encoding as well (rules 4 to 6),
   FileEncoding alternative = FileEncoding::NotText;  // this one
 };
 
