@@ -506,13 +506,15 @@ class PageTest(unittest.TestCase):
     def test_encoder_matches_the_desktop_program_for_every_character(self):
         desktop = self.desktop_encodings()
         self.load()
-        self.driver.execute_async_script("CodePage932.prepare().then(arguments[arguments.length - 1]);")
+        self.driver.execute_async_script("const done = arguments[arguments.length - 1];"
+                                         "CodePage932.prepare().then(() => done(true));")
         codes = self.js("return Array.from({length: 0x10000}, (_, c) => {"
                         "const bytes = CodePage932.encode(String.fromCharCode(c));"
-                        "return bytes === null ? null : Array.from(bytes); });")
+                        "return bytes === null ? '-' : Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');"
+                        "}).join(',');").split(",")
         differences = []
         for c, code in enumerate(codes):
-            page = None if code is None else bytes(code)
+            page = None if code == "-" else bytes.fromhex(code)
             if page != desktop[c]:
                 differences.append(f"U+{c:04X}: desktop {desktop[c]!r}, page {page!r}")
         self.assertEqual(differences, [])
