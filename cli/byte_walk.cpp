@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cp932_table.h"
 #include "utf8_window.h"
+#include "yamikaze/codec/cp932_table.h"
 #include "yamikaze/kana_block.h"
 
 namespace yamikaze::cli {
 namespace {
+
+using codec::Cp932Table;
 
 constexpr std::size_t kCut = SIZE_MAX;  // a sequence that is valid so far but cut by the end
 
@@ -187,14 +189,44 @@ class Utf8Walker {
   Copier copier_;
 };
 
+// Walks a block of UTF-8 handing every character beyond ASCII to the engine,
+// a surrogate pair for one beyond the BMP.
+WalkResult WalkUtf8BeyondAscii(std::string_view block, bool last, KanaSplicer& splicer) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+  const std::size_t size = block.size();
+  Copier copier(block, splicer);
+  std::size_t at = 0;
+  while (at < size) {
+    if (bytes[at] < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = SequenceLength(bytes + at, size - at);
+    if (length == kCut && !last) return copier.Done(at);
+    if (length == 0 || length == kCut) return {at, at};
+    char32_t c = bytes[at] & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) c = c << 6 | (bytes[at + k] & 0x3F);
+    if (c < 0x10000) {
+      copier.Unit(at, at + length, static_cast<char16_t>(c));
+    } else {
+      copier.Unit(at, at + length, static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      splicer.Unit(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+    at += length;
+  }
+  return copier.Done(at);
+}
+
 }  // namespace
 
-WalkResult WalkUtf8(std::string_view block, bool last, KanaSplicer& splicer) {
+WalkResult WalkUtf8(std::string_view block, bool last, Handover handover, KanaSplicer& splicer) {
+  if (handover == Handover::BeyondAscii) return WalkUtf8BeyondAscii(block, last, splicer);
   return Utf8Walker(block, last, splicer).Walk();
 }
 
-WalkResult WalkCp932(std::string_view block, bool last, KanaSplicer& splicer) {
-  const Cp932Table& table = Cp932Table::Get();
+WalkResult WalkCp932(std::string_view block, bool last, Handover handover, KanaSplicer& splicer) {
+  const bool everything = handover == Handover::BeyondAscii;
+  constexpr Cp932Table table;
   const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
   const std::size_t size = block.size();
   Copier copier(block, splicer);
@@ -221,7 +253,8 @@ WalkResult WalkCp932(std::string_view block, bool last, KanaSplicer& splicer) {
       code = static_cast<std::uint16_t>(lead << 8 | bytes[at + 1]);
       length = 2;
     }
-    if (fast::IsKanaBlock(c) || table.Code(c) != code) copier.Unit(at, at + length, c);
+    if (everything || fast::IsKanaBlock(c) || table.Code(c) != code)
+      copier.Unit(at, at + length, c);
     at += length;
   }
   return copier.Done(at);

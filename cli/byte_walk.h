@@ -17,13 +17,18 @@ struct WalkResult {
       badByte;  // offset in the block of the first byte of an invalid character
 };
 
+// What the walk hands to the engine as code units: the kana only, when the
+// output is in the input's encoding, or every character beyond ASCII, when
+// the output is in another one and must be written anew.
+enum class Handover { Kana, BeyondAscii };
+
 // Walks one block of an input; `last` says no more bytes follow, so a
 // character cut by the end of the block is invalid.
-WalkResult WalkUtf8(std::string_view block, bool last, KanaSplicer& splicer);
+WalkResult WalkUtf8(std::string_view block, bool last, Handover handover, KanaSplicer& splicer);
 
 // The same in code page 932. A character that has several codes is handed
 // over as a code unit when its code is not the one Windows writes, so that it
 // comes out with that one.
-WalkResult WalkCp932(std::string_view block, bool last, KanaSplicer& splicer);
+WalkResult WalkCp932(std::string_view block, bool last, Handover handover, KanaSplicer& splicer);
 
 }  // namespace yamikaze::cli

@@ -1,6 +1,7 @@
 #include "filter_options.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "messages.h"
@@ -8,14 +9,31 @@
 namespace yamikaze::cli {
 namespace {
 
-// The names --encoding accepts, and what each means.
-constexpr std::array<std::pair<std::string_view, Encoding>, 6> kEncodingNames{{
+// The names the encoding options accept, and what each means.
+constexpr std::array<std::pair<std::string_view, Encoding>, 8> kEncodingNames{{
     {"utf-8", Encoding::Utf8},
     {"utf8", Encoding::Utf8},
     {"cp932", Encoding::Cp932},
+    {"ms932", Encoding::Cp932},
     {"windows-31j", Encoding::Cp932},
     {"shift_jis", Encoding::Cp932},
+    {"shift-jis", Encoding::Cp932},
     {"sjis", Encoding::Cp932},
+}};
+
+// Which encodings an option sets.
+enum class Sets { From, To, Both };
+
+// The spellings of the options that take an encoding, as iconv spells its
+// own too: "-f NAME", "-fNAME", "--from NAME", "--from=NAME", "--from-code=NAME".
+struct EncodingOption {
+  std::string_view shortName, longName, iconvName;
+  Sets sets;
+};
+constexpr std::array<EncodingOption, 3> kEncodingOptions{{
+    {"-f", "--from", "--from-code", Sets::From},
+    {"-t", "--to", "--to-code", Sets::To},
+    {"", "--encoding", "", Sets::Both},
 }};
 
 std::string Lowered(std::string_view text) {
@@ -25,14 +43,35 @@ std::string Lowered(std::string_view text) {
   return lowered;
 }
 
-bool SetEncoding(std::string_view name, FilterOptions& options) {
+bool SetEncoding(std::string_view name, Sets sets, FilterOptions& options) {
   for (const auto& [known, encoding] : kEncodingNames) {
-    if (Lowered(name) == known) {
-      options.encoding = encoding;
-      return true;
-    }
+    if (Lowered(name) != known) continue;
+    if (sets != Sets::To) options.from = encoding;
+    if (sets != Sets::From) options.to = encoding;
+    return true;
   }
   return false;
+}
+
+// The option that `arg` is and, when joined to it, the name it carries.
+struct Match {
+  const EncodingOption* option = nullptr;
+  std::optional<std::string_view> joined;
+};
+
+Match MatchEncodingOption(std::string_view arg) {
+  for (const EncodingOption& option : kEncodingOptions) {
+    for (std::string_view name : {option.longName, option.iconvName}) {
+      if (name.empty()) continue;
+      if (arg == name) return {&option, std::nullopt};
+      if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')
+        return {&option, arg.substr(name.size() + 1)};
+    }
+    if (option.shortName.empty() || !arg.starts_with(option.shortName)) continue;
+    if (arg == option.shortName) return {&option, std::nullopt};
+    return {&option, arg.substr(option.shortName.size())};
+  }
+  return {};
 }
 
 }  // namespace
@@ -48,17 +87,18 @@ std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std
       onlyFiles = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
-    } else if (arg == "--version") {
+    } else if (arg == "--version" || arg == "-V") {
       options.version = true;
-    } else if (arg == "--encoding" || arg.starts_with("--encoding=")) {
+    } else if (const Match match = MatchEncodingOption(arg); match.option != nullptr) {
       std::string_view name;
-      if (arg == "--encoding") {
-        if (i + 1 == args.size()) return UsageError{_("--encoding needs a name: utf-8 or cp932")};
+      if (match.joined) {
+        name = *match.joined;
+      } else if (i + 1 < args.size()) {
         name = args[++i];
       } else {
-        name = arg.substr(std::string_view("--encoding=").size());
+        return UsageError{Format(_("%s needs a name: utf-8 or cp932"), std::string(arg).c_str())};
       }
-      if (!SetEncoding(name, options))
+      if (!SetEncoding(name, match.option->sets, options))
         return UsageError{
             Format(_("unknown encoding '%s': use utf-8 or cp932"), std::string(name).c_str())};
     } else {
@@ -70,18 +110,29 @@ std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std
 
 std::string FilterUsage() {
   // In paragraphs, each translated on its own.
-  std::string usage = _("Usage: yamikaze-convert [--encoding utf-8|cp932] [FILE]...\n");
+  std::string usage =
+      _("Usage: yamikaze-convert [-f NAME] [-t NAME] [--encoding NAME] [FILE]...\n");
   usage +=
       _("Rewrites the kana of a text into ateji kanji (ヨロシク → 夜露死苦).\n"
         "Reads the FILEs in order, or standard input when none is named (or for -),\n"
         "and writes the converted text to standard output. Everything but the kana\n"
-        "is kept byte for byte.\n");
+        "is kept byte for byte when input and output are in the same encoding.\n");
   usage += "\n";
   usage +=
-      _("  --encoding NAME  read and write NAME: utf-8 (the default) or cp932\n"
-        "                   (code page 932, Windows' Shift_JIS)\n"
-        "  --help           show this help and exit\n"
-        "  --version        show the version and exit\n");
+      _("  -f, --from NAME      read NAME: utf-8 (the default) or cp932 (code page 932,\n"
+        "                       Windows' Shift_JIS); also --from=NAME, --from-code=NAME\n"
+        "  -t, --to NAME        write NAME, utf-8 (the default) or cp932; also --to=NAME,\n"
+        "                       --to-code=NAME\n"
+        "      --encoding NAME  read and write NAME; also --encoding=NAME\n"
+        "  -h, --help           show this help and exit\n"
+        "  -V, --version        show the version and exit\n"
+        "      --               take every later argument as a file name\n");
+  usage += "\n";
+  usage +=
+      _("NAME may be utf-8 or utf8; cp932, ms932, windows-31j, shift_jis, shift-jis or\n"
+        "sjis, in capitals or not. A UTF-8 byte-order mark at the start of an input is\n"
+        "not part of the text; the output starts with one when the first input does\n"
+        "and the output is UTF-8.\n");
   usage += "\n";
   usage +=
       _("In code page 932, a character that has two codes (such as the NEC-selected\n"

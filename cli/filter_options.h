@@ -10,7 +10,8 @@
 namespace yamikaze::cli {
 
 struct FilterOptions {
-  Encoding encoding = Encoding::Utf8;
+  Encoding from = Encoding::Utf8;  // of the input (-f, --from, --encoding)
+  Encoding to = Encoding::Utf8;    // of the output (-t, --to, --encoding)
   std::vector<std::string> files;  // empty: standard input; "-" also names it
   bool help = false;
   bool version = false;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cp932_table.h"
 #include "surrogates.h"
+#include "yamikaze/codec/cp932_table.h"
 
 namespace yamikaze::cli {
 namespace {
+
+using codec::Cp932Table;
 
 // Where a slice of converted text is written: at `to`, each placeholder as
 // the bytes of the next copy, while `to` is short of `full` and the copy no
@@ -82,7 +84,7 @@ std::size_t PutUtf8(std::u16string_view text, Target& target) {
 
 // The same in code page 932, up to a character it has no code for.
 std::size_t PutCp932(std::u16string_view text, Target& target) {
-  const Cp932Table& table = Cp932Table::Get();
+  constexpr Cp932Table table;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == 0) {
       if (!target.PutCopy()) return i;

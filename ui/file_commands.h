@@ -17,8 +17,7 @@ class FileCommands final : public QObject {
   Q_OBJECT
 
  public:
-  // Owned by the window, whose dialogs and message boxes it uses. Stops the
-  // program with a clear message if this Qt cannot convert code page 932.
+  // Owned by the window, whose dialogs and message boxes it uses.
   explicit FileCommands(QWidget* window);
   ~FileCommands() override;
 
@@ -27,7 +26,9 @@ class FileCommands final : public QObject {
   void usePrompts(Prompts* prompts);
 
   // The chosen file's text as the input box holds it, or nothing when the
-  // dialog was cancelled or the file could not be read.
+  // dialog was cancelled or the file could not be read or is no text. Tells
+  // the user when the file's encoding was a guess and when bytes of it had
+  // to be replaced.
   std::optional<QString> open();
 
   // Saves the output box's text (with CR LF line breaks) to the chosen file.

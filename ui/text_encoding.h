@@ -1,6 +1,7 @@
-// The encodings of the program's text files: code page 932 (Windows'
-// Shift_JIS), which the program writes, and UTF-8, which editors on this
-// platform write and the program also reads.
+// The encodings of the program's text files, through the codec the filter and
+// the page share: a file's bytes read in the encoding the codec decides
+// (Shift_JIS, UTF-8, UTF-16, EUC-JP, ISO-2022-JP), and the text written in
+// code page 932 (Windows' Shift_JIS), or in UTF-8 when it must.
 #pragma once
 
 #include <QByteArray>
@@ -8,15 +9,20 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <optional>
 
-// Whether this Qt converts code page 932 (it needs Qt built with ICU).
-bool HasCodePage932();
+#include "yamikaze/codec/encoding_detection.h"
 
-// The text of a file's bytes: UTF-8 when they start with a UTF-8 byte-order
-// mark (dropped) or are valid UTF-8 holding a non-ASCII character, code page
-// 932 otherwise. Bytes that are invalid in the encoding become U+FFFD.
-QString DecodeFileBytes(QByteArrayView bytes);
+// A file's bytes as text, and how they were read.
+struct FileReading {
+  QString text;  // without the byte-order mark; empty for a file that is no text
+  yamikaze::codec::Detection detection;
+  std::size_t replaced = 0;  // byte sequences read as U+FFFD
+  std::size_t firstBad = 0;  // offset in the file of the first of them
+};
+
+FileReading DecodeFileBytes(QByteArrayView bytes);
 
 // The text in code page 932, or nothing when a character has no code there.
 std::optional<QByteArray> EncodeCodePage932(QStringView text);

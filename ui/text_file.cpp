@@ -1,7 +1,5 @@
 #include "text_file.h"
 
-#include "text_encoding.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -14,14 +12,23 @@ bool IsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
-std::optional<QString> ReadTextFile(const QString& path) {
+std::optional<FileReading> OpenTextFile(const QString& path) {
   // Only regular files: a named pipe or a device could block or never end.
   if (!QFileInfo(path).isFile()) return std::nullopt;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return std::nullopt;
-  return BoxTextFromFileText(DecodeFileBytes(bytes));
+  FileReading reading = DecodeFileBytes(bytes);
+  reading.text = BoxTextFromFileText(reading.text);
+  return reading;
+}
+
+std::optional<QString> ReadTextFile(const QString& path) {
+  std::optional<FileReading> reading = OpenTextFile(path);
+  if (!reading || reading->detection.encoding == yamikaze::codec::FileEncoding::NotText)
+    return std::nullopt;
+  return std::move(reading->text);
 }
 
 QString BoxTextFromFileText(QStringView text) {

@@ -9,8 +9,14 @@
 
 #include <optional>
 
-// The whole file as a text box holds it: every line followed by CR LF.
-// Nothing if the file cannot be read or is no regular file.
+#include "text_encoding.h"
+
+// The whole file as a text box holds it, every line followed by CR LF, and
+// how it was read (text_encoding.h). Nothing if the file cannot be read or is
+// no regular file.
+std::optional<FileReading> OpenTextFile(const QString& path);
+
+// The same, the text alone; nothing for a file that is no text too.
 std::optional<QString> ReadTextFile(const QString& path);
 
 // A file's text as a text box holds it. A line ends at CR LF, at a CR alone,

@@ -1,34 +1,102 @@
-// The page's one way into the engine: Convert, exported to JavaScript through
-// embind. The text crosses as UTF-16 code units in a Uint16Array each way, so
-// that every code unit, a lone surrogate too, comes through unchanged, and a
-// megabyte crosses in a few milliseconds (embind's own std::u16string either
-// builds the returned string one code unit at a time or decodes it as UTF-16,
-// which turns a lone surrogate into U+FFFD).
+// The page's one way into the engine and the codec, exported to JavaScript
+// through embind: Convert, and the text-file codec the window and the filter
+// share (DetectEncoding, DecodeFile, EncodeCp932). Texts cross as UTF-16 code
+// units in a Uint16Array each way, so that every code unit, a lone surrogate
+// too, comes through unchanged, and a megabyte crosses in a few milliseconds
+// (embind's own std::u16string either builds the returned string one code
+// unit at a time or decodes it as UTF-16, which turns a lone surrogate into
+// U+FFFD); bytes cross as a Uint8Array.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <cstdint>
 #include <string>
 
+#include "yamikaze/codec/cp932.h"
+#include "yamikaze/codec/file_text.h"
 #include "yamikaze/engine.h"
 
 namespace {
 
 using emscripten::typed_memory_view;
 using emscripten::val;
+namespace codec = yamikaze::codec;
 
-// Convert(units: Uint16Array) -> Uint16Array.
-val ConvertUnits(const val& units) {
+std::u16string UnitsFrom(const val& units) {
   std::u16string text(units["length"].as<std::size_t>(), u'\0');
   val(typed_memory_view(text.size(), reinterpret_cast<std::uint16_t*>(text.data())))
       .call<void>("set", units);
-  const std::u16string converted = yamikaze::Convert(text);
-  // A copy: the view into wasm memory dies with `converted`.
+  return text;
+}
+
+std::string BytesFrom(const val& bytes) {
+  std::string data(bytes["length"].as<std::size_t>(), '\0');
+  val(typed_memory_view(data.size(), reinterpret_cast<std::uint8_t*>(data.data())))
+      .call<void>("set", bytes);
+  return data;
+}
+
+// Copies: a view into wasm memory dies with the string it shows.
+val UnitsTo(const std::u16string& text) {
   return val::global("Uint16Array")
-      .new_(typed_memory_view(converted.size(),
-                              reinterpret_cast<const std::uint16_t*>(converted.data())));
+      .new_(typed_memory_view(text.size(), reinterpret_cast<const std::uint16_t*>(text.data())));
+}
+
+val BytesTo(const std::string& bytes) {
+  return val::global("Uint8Array")
+      .new_(typed_memory_view(bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data())));
+}
+
+std::string NameOf(codec::FileEncoding encoding) {
+  return encoding == codec::FileEncoding::NotText ? "not text"
+                                                  : std::string(codec::EncodingName(encoding));
+}
+
+val DetectionTo(const codec::Detection& detection) {
+  val result = val::object();
+  result.set("encoding", NameOf(detection.encoding));
+  result.set("markSize", static_cast<double>(detection.markSize));
+  result.set("guessed", detection.guessed);
+  result.set("alternative", detection.guessed ? NameOf(detection.alternative) : std::string());
+  return result;
+}
+
+// Convert(units: Uint16Array) -> Uint16Array.
+val ConvertUnits(const val& units) { return UnitsTo(yamikaze::Convert(UnitsFrom(units))); }
+
+// DetectEncoding(bytes: Uint8Array) -> {encoding, markSize, guessed, alternative}:
+// encoding "Shift_JIS", "UTF-8", "UTF-16LE", "UTF-16BE", "EUC-JP", "ISO-2022-JP"
+// or "not text"; alternative the other encoding the bytes read in when guessed.
+val DetectEncoding(const val& bytes) {
+  return DetectionTo(codec::DetectEncoding(BytesFrom(bytes)));
+}
+
+// DecodeFile(bytes: Uint8Array) -> the same, and text (Uint16Array, without
+// the byte-order mark), replaced (sequences read as U+FFFD) and firstBad (the
+// offset of the first, or -1).
+val DecodeFile(const val& bytes) {
+  const codec::FileText read = codec::ReadFileText(BytesFrom(bytes));
+  val result = DetectionTo(read.detection);
+  result.set("text", UnitsTo(read.decoded.text));
+  result.set("replaced", static_cast<double>(read.decoded.replaced));
+  result.set("firstBad",
+             read.decoded.firstBad ? static_cast<double>(*read.decoded.firstBad) : -1.0);
+  return result;
+}
+
+// EncodeCp932(units: Uint16Array) -> Uint8Array, or null when a code unit has
+// no code in code page 932.
+val EncodeCp932(const val& units) {
+  const codec::EncodedText encoded = codec::EncodeCp932(UnitsFrom(units));
+  if (encoded.firstUnencodable) return val::null();
+  return BytesTo(encoded.bytes);
 }
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(yamikaze) { emscripten::function("Convert", &ConvertUnits); }
+EMSCRIPTEN_BINDINGS(yamikaze) {
+  emscripten::function("Convert", &ConvertUnits);
+  emscripten::function("DetectEncoding", &DetectEncoding);
+  emscripten::function("DecodeFile", &DecodeFile);
+  emscripten::function("EncodeCp932", &EncodeCp932);
+}

@@ -12,108 +12,71 @@ const Texts = {
     'UTF-8 で保存しますか？（「いいえ」なら保存しません）',
   fileFilter: 'テキストファイル(*.txt)',
   saveName: 'ヤミカゼ.txt',
+  notText: 'このファイルはテキストファイルではないため、開けません。',
+  guessNotice: 'このファイルは %1 とも %2 とも読めるため、%1 として読み込みました。',
+  replacedNotice: 'このファイルには読み取れないバイトが %1 か所あり、「\uFFFD」に置き換えました（最初の箇所は先頭から %2 バイト目）。',
 };
 
-// Code page 932 (Windows' Shift_JIS). Browsers decode it but cannot encode
-// it, so the encoder is read off the browser's own decoder: every single byte
-// and every two-byte code is decoded once, and each character keeps the
-// first code it came from. The NEC-selected IBM extensions (0xED40-0xEEFC)
-// repeat characters that have other codes; they are looked at last, so that
-// each character gets the code Windows itself writes (0xFA5C, not 0xED40).
+// Codec section: the text-file codec the desktop program and the filter
+// share, from the same WebAssembly module as the engine (engine.js): code
+// page 932 as Windows reads and writes it, UTF-8, UTF-16, EUC-JP and
+// ISO-2022-JP, and the rules that decide which one a file is in. Its
+// functions need the module: call them once prepare() has resolved. The
+// codec's test runs this section under node, up to its end below.
 const CodePage932 = (() => {
-  const kNecSelectedFirst = 0xED40;
-  const kNecSelectedLast = 0xEEFC;
-  const kNoCode = -1;
+  const kChunk = 8192;  // code units per String.fromCharCode call
+  let module = null;
+  let loading = null;
 
-  const isLeadByte = (b) => (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-  const isNecSelected = (code) => code >= kNecSelectedFirst && code <= kNecSelectedLast;
+  // A promise of the module, loading it on the first call.
+  const prepare = () => (loading ??= createYamikazeEngine().then((loaded) => (module = loaded)));
 
-  function twoByteCodes() {
-    const codes = [];
-    for (let lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!isLeadByte(lead)) continue;
-      for (let trail = 0x40; trail <= 0xFC; ++trail) {
-        if (trail !== 0x7F) codes.push((lead << 8) | trail);
-      }
-    }
-    return codes.filter((code) => !isNecSelected(code)).concat(codes.filter(isNecSelected));
+  function toUnits(text) {
+    const units = new Uint16Array(text.length);
+    for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
+    return units;
   }
 
-  // ASCII and the half-width katakana. Browsers also read 0x80 as U+0080,
-  // which Windows' code page 932 does not write.
-  function singleByteCodes() {
-    const codes = [];
-    for (let b = 0x00; b <= 0x7F; ++b) codes.push(b);
-    for (let b = 0xA1; b <= 0xDF; ++b) codes.push(b);
-    return codes;
-  }
-
-  function buildCodes() {
-    const decoder = new TextDecoder('shift_jis');
-    const codes = new Int32Array(0x10000).fill(kNoCode);
-    const learn = (code, bytes) => {
-      const text = decoder.decode(bytes);
-      if (text.length !== 1 || text === '\uFFFD') return;
-      const unit = text.charCodeAt(0);
-      if (codes[unit] === kNoCode) codes[unit] = code;
-    };
-    for (const b of singleByteCodes()) learn(b, Uint8Array.of(b));
-    for (const code of twoByteCodes()) learn(code, Uint8Array.of(code >> 8, code & 0xFF));
-    return codes;
-  }
-
-  let codes = null;
-  const codeTable = () => (codes ??= buildCodes());
-
-  // The code of one UTF-16 code unit, or -1; surrogates have none.
-  function codeOf(unit) {
-    return codeTable()[unit];
+  function fromUnits(units) {
+    const parts = [];
+    for (let at = 0; at < units.length; at += kChunk) parts.push(String.fromCharCode.apply(null, units.subarray(at, at + kChunk)));
+    return parts.join('');
   }
 
   // The text in code page 932, or null when a character has no code there.
-  function encode(text) {
-    const table = codeTable();
-    const bytes = new Uint8Array(text.length * 2);
-    let length = 0;
-    for (let i = 0; i < text.length; ++i) {
-      const code = table[text.charCodeAt(i)];
-      if (code === kNoCode) return null;
-      if (code > 0xFF) bytes[length++] = code >> 8;
-      bytes[length++] = code & 0xFF;
-    }
-    return bytes.slice(0, length);
+  const encode = (text) => module.EncodeCp932(toUnits(text));
+
+  // A file's bytes as the codec reads them: { encoding ('Shift_JIS', 'UTF-8',
+  // 'UTF-16LE', 'UTF-16BE', 'EUC-JP', 'ISO-2022-JP' or 'not text'), guessed,
+  // alternative (the other encoding they read in, when guessed), text (without
+  // the byte-order mark), replaced (sequences read as U+FFFD), firstBad (the
+  // offset of the first, or -1) }.
+  function readFile(bytes) {
+    const read = module.DecodeFile(bytes);
+    return { ...read, text: fromUnits(read.text) };
   }
 
-  function decode(bytes) {
-    return new TextDecoder('shift_jis').decode(bytes);
-  }
+  // Which encoding the bytes are in: { encoding, markSize, guessed, alternative }.
+  const detect = (bytes) => module.DetectEncoding(bytes);
 
-  return { codeOf, encode, decode, prepare: codeTable };
+  return { encode, readFile, detect, prepare };
 })();
 
 // Files as the desktop program reads and writes them.
 const TextFile = (() => {
-  const isUtf8Bom = (bytes) => bytes.length >= 3 && bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF;
-  const isAscii = (bytes) => bytes.every((b) => b < 0x80);
+  // A file's bytes read as the desktop program reads them: see CodePage932.readFile.
+  const readBytes = (bytes) => CodePage932.readFile(bytes);
 
-  function strictUtf8(bytes) {
-    try {
-      return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-    } catch {
-      return null;
-    }
-  }
+  // The text alone ('' for a file that is no text).
+  const decodeBytes = (bytes) => readBytes(bytes).text;
 
-  // UTF-8 when the bytes start with its byte-order mark (dropped) or are
-  // valid UTF-8 holding a non-ASCII character, code page 932 otherwise.
-  // Invalid bytes become U+FFFD.
-  function decodeBytes(bytes) {
-    if (isUtf8Bom(bytes)) return new TextDecoder('utf-8').decode(bytes);
-    if (!isAscii(bytes)) {
-      const text = strictUtf8(bytes);
-      if (text !== null) return text;
-    }
-    return CodePage932.decode(bytes);
+  // What opening tells the user about a file it read: the guessed encoding,
+  // the replaced bytes; null when there is nothing to tell.
+  function noticeOf(reading) {
+    const notices = [];
+    if (reading.guessed) notices.push(Texts.guessNotice.replaceAll('%1', reading.encoding).replaceAll('%2', reading.alternative));
+    if (reading.replaced > 0) notices.push(Texts.replacedNotice.replace('%1', String(reading.replaced)).replace('%2', String(reading.firstBad + 1)));
+    return notices.length > 0 ? notices.join('\n') : null;
   }
 
   // A file's text as the input box holds it: a line ends at CR LF, at a CR
@@ -131,8 +94,9 @@ const TextFile = (() => {
     return boxText.replace(/\r\n|\r|\n/g, '\r\n') + '\r\n';
   }
 
-  return { decodeBytes, boxText, fileText };
+  return { readBytes, decodeBytes, noticeOf, boxText, fileText, ready: CodePage932.prepare };
 })();
+// End of the codec section.
 
 // The message boxes, as promises: ask() resolves to true on はい, tell() when OK is pressed.
 const Prompts = (() => {
@@ -459,6 +423,7 @@ const Form1 = (() => {
   // leaves no file behind, emptied or new.
   async function save() {
     const text = TextFile.fileText(element('outputtxt').value);
+    await CodePage932.prepare();
     let bytes = CodePage932.encode(text);
     if (bytes === null) {
       if (!(await Prompts.ask(Texts.utf8Question))) return;
@@ -491,15 +456,24 @@ const Form1 = (() => {
       if (!(error instanceof Cancelled)) await Prompts.tell(Texts.readError);
       return;
     }
-    const text = TextFile.boxText(TextFile.decodeBytes(bytes));
+    await TextFile.ready();
+    const reading = TextFile.readBytes(bytes);
     performance.mark('yamikaze-open-decoded');
     if (!isCurrent()) return;
+    if (reading.encoding === 'not text') {
+      work.end();
+      await Prompts.tell(Texts.notText);
+      return;
+    }
+    const text = TextFile.boxText(reading.text);
     if (file.size >= kLongFile) await fillLarge(element('textinput'), text, work, isCurrent);
     else {
       element('textinput').value = text;
       work.end();
     }
     performance.measure('yamikaze-open', 'yamikaze-open-start');
+    const notice = TextFile.noticeOf(reading);
+    if (notice !== null && isCurrent()) await Prompts.tell(notice);
   }
 
   async function open() {

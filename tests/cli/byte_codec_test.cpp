@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "byte_codec.h"
-#include "cp932_table.h"
+#include "yamikaze/codec/cp932_table.h"
 
 namespace yamikaze::cli {
 namespace {
+
+using codec::Cp932Table;
 
 TEST(Decoder, Cp932SpecificBytes) {
   Decoder decoder(Encoding::Cp932);
@@ -127,13 +129,14 @@ TEST(Cp932, RefusesWhatHasNoCode) {
 
 // Every character the table writes reads back as itself, and is written with
 // the code ICU's windows-31j writes (which picks among duplicates as Windows
-// does); the five single bytes ICU lacks are the only additions.
+// does); the five single bytes ICU lacks are the only additions, and the
+// three control codes ICU rotates the only changes.
 TEST(Cp932, TableAgreesWithIcuAndRoundTrips) {
   UErrorCode status = U_ZERO_ERROR;
   const std::unique_ptr<UConverter, void (*)(UConverter*)> icu(ucnv_open("windows-31j", &status),
                                                                ucnv_close);
   ASSERT_TRUE(U_SUCCESS(status));
-  const Cp932Table& table = Cp932Table::Get();
+  constexpr Cp932Table table;
   int characters = 0;
   for (unsigned u = 0; u < 0x10000; ++u) {
     const auto c = static_cast<char16_t>(u);
@@ -145,6 +148,7 @@ TEST(Cp932, TableAgreesWithIcuAndRoundTrips) {
                               : table.Double(static_cast<unsigned char>(code >> 8), code & 0xFF);
     ASSERT_EQ(back, c) << std::hex << u;
     if (c == u'\u0080' || (c >= u'\uF8F0' && c <= u'\uF8F3')) continue;
+    if (c == u'\u001A' || c == u'\u001C' || c == u'\u007F') continue;
     char bytes[4];
     UErrorCode encoded = U_ZERO_ERROR;
     ucnv_reset(icu.get());

@@ -50,6 +50,9 @@ TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err,
             "yamikaze-convert: 標準入力: 位置 3 のバイトが UTF-8 として正しくありません\n");
+  EXPECT_EQ(Run("", "\xd6\xdb\xbc\xb8\r\n", Japanese()).err,
+            "yamikaze-convert: 標準入力: 位置 0 のバイトが UTF-8 として正しくありません "
+            "(Shift_JIS としては読めます。--encoding cp932 をお試しください)\n");
   const auto usage = Run("--encoding latin1", "", Japanese());
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(
@@ -61,8 +64,10 @@ TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
 TEST_F(FilterJapanese, HelpIsJapanese) {
   const auto help = Run("--help", "", Japanese());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("使用法: yamikaze-convert [--encoding utf-8|cp932] [ファイル]...\n", 0),
-            0u)
+  EXPECT_EQ(
+      help.out.rfind(
+          "使用法: yamikaze-convert [-f 名前] [-t 名前] [--encoding 名前] [ファイル]...\n", 0),
+      0u)
       << help.out;
   EXPECT_NE(help.out.find("Windows が選ぶほうのコードで書き出します"), std::string::npos)
       << help.out;

@@ -72,6 +72,59 @@ TEST_F(FilterProcess, Cp932InAndOut) {
   EXPECT_EQ(Run("--encoding=CP932", "\x82\xe6").out, "\x96\xe9");  // よ
 }
 
+// -f and -t as iconv spells them, and --encoding for both; the text between
+// the kana is written anew when the two differ.
+TEST_F(FilterProcess, ReadsOneEncodingAndWritesAnother) {
+  const std::string utf8 = "よろしく 漢字\r\n\xf0\x9f\x98\x80";
+  const std::string cp932 = "\x82\xe6\x82\xeb\x82\xb5\x82\xad \x8a\xbf\x8e\x9a\r\n";
+  const std::string converted = "夜露死苦 漢字\r\n";
+  const std::string convertedCp932 = "\x96\xe9\x98\x49\x8e\x80\x8b\xea \x8a\xbf\x8e\x9a\r\n";
+  for (const char* args : {"-f cp932", "-fcp932", "--from SJIS", "--from=shift_jis",
+                           "--from-code=MS932 -t utf-8", "--encoding cp932 --to utf8"}) {
+    const Result r = Run(args, cp932);
+    EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+    EXPECT_EQ(r.out, converted) << args;
+  }
+  for (const char* args : {"-t cp932", "--to=windows-31j", "--to-code=CP932 -f utf-8"}) {
+    const Result r = Run(args, "よろしく 漢字\r\n");
+    EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+    EXPECT_EQ(r.out, convertedCp932) << args;
+  }
+  const Result refused = Run("-t cp932", utf8);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "yamikaze-convert: U+1F600 cannot be written in code page 932\n");
+  EXPECT_EQ(Run("-f cp932 -t utf-8", "\x80\xa0\xfd\x87\x40").out, "\u0080\uF8F0\uF8F1①");
+}
+
+// The mark is not the text's first character: the long-vowel mark after it
+// still is, as in the window. It is written again when the output is UTF-8.
+TEST_F(FilterProcess, ByteOrderMarkIsNoPartOfTheText) {
+  const std::string marked = "\xef\xbb\xbfーカー";
+  EXPECT_EQ(Run("", marked).out, "\xef\xbb\xbf嘩");
+  EXPECT_EQ(Run("", "ーカー").out, "嘩");
+  EXPECT_EQ(Run("-t cp932", marked).out, "\x89\xdc");
+  const fs::path first = Write("first.txt", marked), second = Write("second.txt", marked);
+  // The second input's mark is dropped: one text, with one mark at its start.
+  EXPECT_EQ(Run(Quoted(first) + " " + Quoted(second)).out,
+            "\xef\xbb\xbf" + Run("", "ーカーーカー").out);
+}
+
+// A Shift_JIS file read as UTF-8 fails with a hint at the option it needs;
+// a UTF-8 character cut by the end of the input gives none.
+TEST_F(FilterProcess, BadUtf8ThatReadsAsShiftJisHintsAtCp932) {
+  const std::string hint = " (it reads as code page 932: try --encoding cp932)\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xd6\xdb\xbc\xb8\r\n",
+       "yamikaze-convert: standard input: byte 0 is not valid UTF-8" + hint},
+      {"ab \x82\xe6\x82\xeb\x82\xb5\x82\xad\r\n",
+       "yamikaze-convert: standard input: byte 3 is not valid UTF-8" + hint},
+      {"よ\xe3\x82", "yamikaze-convert: standard input: byte 3 is not valid UTF-8\n"},
+      {"a\x85\x40", "yamikaze-convert: standard input: byte 1 is not valid UTF-8\n"},
+  };
+  for (const auto& [input, err] : cases) EXPECT_EQ(Run("", input).err, err);
+}
+
 TEST_F(FilterProcess, RefusesBadInputWithOneLineAndNoOutput) {
   const fs::path good = Write("good.txt", "よろしく");
   const fs::path bad = Write("bad.txt", "ab\xff");
@@ -109,11 +162,38 @@ TEST_F(FilterProcess, RefusesBadInputWithOneLineAndNoOutput) {
 TEST_F(FilterProcess, HelpVersionAndUsageErrors) {
   const Result help = Run("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--encoding"), std::string::npos);
-  const Result version = Run("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("yamikaze-convert ", 0), 0u);
-  for (const char* args : {"--bogus", "--encoding", "--encoding latin1"}) {
+  // Every option and spelling the filter accepts, and every name of an encoding.
+  for (const char* spelling : {"-f,",
+                               "--from NAME",
+                               "--from=NAME",
+                               "--from-code=NAME",
+                               "-t,",
+                               "--to NAME",
+                               "--to=NAME",
+                               "--to-code=NAME",
+                               "--encoding NAME",
+                               "--encoding=NAME",
+                               "-h,",
+                               "--help",
+                               "-V,",
+                               "--version",
+                               "  --  ",
+                               "utf-8",
+                               "utf8",
+                               "cp932",
+                               "ms932",
+                               "windows-31j",
+                               "shift_jis",
+                               "shift-jis",
+                               "sjis"})
+    EXPECT_NE(help.out.find(spelling), std::string::npos) << spelling;
+  for (const char* args : {"--version", "-V"}) {
+    const Result version = Run(args);
+    EXPECT_EQ(version.status, 0) << args;
+    EXPECT_EQ(version.out.rfind("yamikaze-convert ", 0), 0u) << args;
+  }
+  for (const char* args : {"--bogus", "--encoding", "--encoding latin1", "-f", "--to latin1",
+                           "--from-code=", "-tlatin1"}) {
     const Result r = Run(args, "よ");
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;

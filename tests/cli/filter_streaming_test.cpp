@@ -147,7 +147,7 @@ TEST_F(FilterStreamingProcess, LargeInputGivesTheWholeConversion) {
 
 TEST_F(FilterStreamingProcess, BadByteAtTheEndOfLargeInputLeavesNoOutput) {
   const std::string input = Encoded(GeneratedText(10, 3'000'000), Encoding::Utf8);
-  const auto run = Run("", input + "\xc3");
+  const auto run = Run("", input + "\xc3");  // cut: no hint at code page 932
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(input.size()) +

@@ -6,11 +6,13 @@
 #include <array>
 #include <stdexcept>
 
-#include "cp932_table.h"
 #include "surrogates.h"
+#include "yamikaze/codec/cp932_table.h"
 
 namespace yamikaze::cli {
 namespace {
+
+using codec::Cp932Table;
 
 // Opens an ICU UTF-8 converter that stops at the first byte or character it cannot map.
 UConverter* OpenStrictUtf8() {
@@ -36,7 +38,7 @@ constexpr std::size_t kBlock = 1 << 14;  // code units or bytes converted per IC
 }  // namespace
 
 bool AppendCp932(char16_t c, std::string& out) {
-  const std::uint16_t code = Cp932Table::Get().Code(c);
+  const std::uint16_t code = Cp932Table::Code(c);
   if (code == Cp932Table::kNoCode) return false;
   if (code > 0xFF) out.push_back(static_cast<char>(code >> 8));
   out.push_back(static_cast<char>(code & 0xFF));
@@ -79,7 +81,7 @@ std::optional<DecodeError> Decoder::Decode(std::string_view bytes, bool last, st
 
 std::optional<DecodeError> Decoder::DecodeCp932(std::string_view bytes, bool last,
                                                 std::u16string& out) {
-  const Cp932Table& table = Cp932Table::Get();
+  constexpr Cp932Table table;
   std::string text = cut_;
   text.append(bytes);
   const std::size_t start = consumed_ - cut_.size();  // offset of text[0]

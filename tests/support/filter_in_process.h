@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "byte_codec.h"
 #include "filter.h"
@@ -42,8 +43,9 @@ inline std::u16string EncodableInUtf8(std::u16string text) {
   return text;
 }
 
-// The filter as the program runs it, on `input` as standard input, `readBlock` bytes at a time.
-inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding,
+// The filter as the program runs it, on `input` as standard input, `readBlock`
+// bytes at a time, reading `from` and writing `to`.
+inline FilterRun RunInProcess(const std::string& input, cli::Encoding from, cli::Encoding to,
                               std::size_t readBlock) {
   std::FILE* in = std::tmpfile();
   std::FILE* out = std::tmpfile();
@@ -51,30 +53,70 @@ inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding,
   std::fwrite(input.data(), 1, input.size(), in);
   std::rewind(in);
   cli::FilterOptions options;
-  options.encoding = encoding;
+  options.from = from;
+  options.to = to;
   const int status = cli::RunFilter(options, in, out, err, readBlock);
   FilterRun run{status, ReadAll(out), ReadAll(err)};
   for (std::FILE* file : {in, out, err}) std::fclose(file);
   return run;
 }
 
-// What the filter must give: the whole input decoded strictly, converted at
-// once and encoded, or the one line the filter writes for the first fault.
-inline FilterRun WholeText(const std::string& input, cli::Encoding encoding) {
-  const std::string label = encoding == cli::Encoding::Utf8 ? "UTF-8" : "code page 932";
+inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding,
+                              std::size_t readBlock) {
+  return RunInProcess(input, encoding, encoding, readBlock);
+}
+
+// Whether the input from its first bad UTF-8 byte on reads as code page 932,
+// as far as the filter's hint looks (256 bytes), unless it is a UTF-8
+// character cut by the end of the input.
+inline bool HintsAtCp932(std::string_view tail) {
+  constexpr std::size_t kReach = 256;
+  const bool complete = tail.size() <= kReach;
+  if (tail.size() < 2) return false;
+  const auto lead = static_cast<unsigned char>(tail[0]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  bool cut = complete && lead >= 0xC2 && lead <= 0xF4 && tail.size() < length;
+  for (std::size_t k = 1; cut && k < tail.size(); ++k)
+    cut = (static_cast<unsigned char>(tail[k]) & 0xC0) == 0x80;
+  if (cut) return false;
+  const std::string_view reach = tail.substr(0, kReach);
   std::u16string text;
-  if (const auto bad = cli::Decoder(encoding).Decode(input, true, text))
+  const auto bad = cli::Decoder(cli::Encoding::Cp932).Decode(reach, true, text);
+  return !bad || (!complete && bad->byteOffset + 1 == reach.size());
+}
+
+// What the filter must give: the whole input decoded strictly, without the
+// UTF-8 byte-order mark that may start it, converted at once and encoded with
+// that mark again, or the one line the filter writes for the first fault.
+inline FilterRun WholeText(const std::string& input, cli::Encoding from, cli::Encoding to) {
+  const auto label = [](cli::Encoding e) {
+    return std::string(e == cli::Encoding::Utf8 ? "UTF-8" : "code page 932");
+  };
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  const bool marked = from == cli::Encoding::Utf8 && input.starts_with(kMark);
+  std::u16string text;
+  if (const auto bad =
+          cli::Decoder(from).Decode(std::string_view(input).substr(marked ? 3 : 0), true, text)) {
+    const std::size_t offset = bad->byteOffset + (marked ? 3 : 0);
+    const bool hint =
+        from == cli::Encoding::Utf8 && HintsAtCp932(std::string_view(input).substr(offset));
     return {1, "",
-            "yamikaze-convert: standard input: byte " + std::to_string(bad->byteOffset) +
-                " is not valid " + label + "\n"};
-  std::string bytes;
-  if (const auto bad = cli::Encoder(encoding).Encode(Convert(text), true, bytes)) {
+            "yamikaze-convert: standard input: byte " + std::to_string(offset) + " is not valid " +
+                label(from) + (hint ? " (it reads as code page 932: try --encoding cp932)" : "") +
+                "\n"};
+  }
+  std::string bytes(marked && to == cli::Encoding::Utf8 ? kMark : "");
+  if (const auto bad = cli::Encoder(to).Encode(Convert(text), true, bytes)) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(bad->character));
     return {1, "",
-            "yamikaze-convert: " + std::string(name) + " cannot be written in " + label + "\n"};
+            "yamikaze-convert: " + std::string(name) + " cannot be written in " + label(to) + "\n"};
   }
   return {0, bytes, ""};
+}
+
+inline FilterRun WholeText(const std::string& input, cli::Encoding encoding) {
+  return WholeText(input, encoding, encoding);
 }
 
 // Bytes as a failure message shows them: printable ASCII as it is, the rest as \xHH.

@@ -14,8 +14,24 @@
 
 namespace yamikaze::testing {
 
+// The UTF-8 of a BMP character.
+inline std::string Utf8Of(char32_t c) {
+  std::string bytes;
+  if (c < 0x80) {
+    bytes += static_cast<char>(c);
+  } else if (c < 0x800) {
+    bytes += static_cast<char>(0xC0 | c >> 6);
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xE0 | c >> 12);
+    bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return bytes;
+}
+
 // A field with its escapes resolved: \r, \n and \\ stand for CR, LF and a
-// backslash.
+// backslash, \uXXXX for that character (in UTF-8).
 inline std::string Unescaped(std::string_view field) {
   std::string text;
   for (std::size_t i = 0; i < field.size(); ++i) {
@@ -24,6 +40,12 @@ inline std::string Unescaped(std::string_view field) {
       continue;
     }
     const char next = field[++i];
+    if (next == 'u' && i + 4 < field.size()) {
+      text += Utf8Of(
+          static_cast<char32_t>(std::stoul(std::string(field.substr(i + 1, 4)), nullptr, 16)));
+      i += 4;
+      continue;
+    }
     text += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
   }
   return text;

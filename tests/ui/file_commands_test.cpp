@@ -19,9 +19,11 @@
 #include <thread>
 
 #include "file_commands.h"
+#include "file_readings.h"
 #include "form1.h"
 #include "scripted_prompts.h"
 #include "text_box.h"
+#include "text_file.h"
 
 namespace {
 
@@ -34,6 +36,21 @@ const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイ�
 const QString kUtf8Question = QStringLiteral(
     "question: この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
     "UTF-8 で保存しますか？（「いいえ」なら保存しません）");
+const QString kNotTextError =
+    QStringLiteral("message: このファイルはテキストファイルではないため、開けません。");
+
+// What open tells after it read a file: a guessed encoding, replaced bytes.
+QString GuessNotice(const QString& encoding, const QString& other) {
+  return QStringLiteral("このファイルは %1 とも %2 とも読めるため、%1 として読み込みました。")
+      .arg(encoding, other);
+}
+QString ReplacedNotice(std::size_t count, std::size_t offset) {
+  return QStringLiteral(
+             "このファイルには読み取れないバイトが %1 か所あり、「\uFFFD」に置き換えました"
+             "（最初の箇所は先頭から %2 バイト目）。")
+      .arg(count)
+      .arg(offset + 1);
+}
 
 // 夜露死苦 in code page 932 and in UTF-8.
 const QByteArray kYoroshikuCp932("\x96\xE9\x98\x49\x8E\x80\x8B\xEA");
@@ -97,6 +114,8 @@ class FileCommandsTest : public QObject {
 
   void openFillsInputBox_data();
   void openFillsInputBox();
+  void fixtureFilesOpenAsTheTableSays_data();
+  void fixtureFilesOpenAsTheTableSays();
   void saveWritesFile_data();
   void saveWritesFile();
   void saveThenOpenGivesTextAndLineEnd_data();
@@ -158,57 +177,112 @@ void FileCommandsTest::saveTo(const QString& path, std::initializer_list<bool> a
 void FileCommandsTest::openFillsInputBox_data() {
   QTest::addColumn<QByteArray>("file");
   QTest::addColumn<QString>("inputBox");
+  QTest::addColumn<QString>("notice");  // what open tells after reading, if anything
 
-  QTest::newRow("empty file") << QByteArray() << QString();
-  QTest::newRow("CR LF alone") << QByteArray("\r\n") << QStringLiteral("\r\n");
-  QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n");
-  QTest::newRow("no final line end") << QByteArray("a\r\nb") << QStringLiteral("a\r\nb\r\n");
-  QTest::newRow("LF lines") << QByteArray("a\nb\n") << QStringLiteral("a\r\nb\r\n");
-  QTest::newRow("CR lines") << QByteArray("a\rb\r") << QStringLiteral("a\r\nb\r\n");
+  QTest::newRow("empty file") << QByteArray() << QString() << QString();
+  QTest::newRow("CR LF alone") << QByteArray("\r\n") << QStringLiteral("\r\n") << QString();
+  QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n")
+                               << QString();
+  QTest::newRow("no final line end")
+      << QByteArray("a\r\nb") << QStringLiteral("a\r\nb\r\n") << QString();
+  QTest::newRow("LF lines") << QByteArray("a\nb\n") << QStringLiteral("a\r\nb\r\n") << QString();
+  QTest::newRow("CR lines") << QByteArray("a\rb\r") << QStringLiteral("a\r\nb\r\n") << QString();
   QTest::newRow("empty lines of each end")
-      << QByteArray("\n\r\r\n") << QStringLiteral("\r\n\r\n\r\n");
-  QTest::newRow("code page 932 kanji") << kYoroshikuCp932 << QStringLiteral("夜露死苦\r\n");
+      << QByteArray("\n\r\r\n") << QStringLiteral("\r\n\r\n\r\n") << QString();
+  QTest::newRow("code page 932 kanji")
+      << kYoroshikuCp932 << QStringLiteral("夜露死苦\r\n") << QString();
   QTest::newRow("0x8160 is the full-width tilde")
-      << QByteArray("\x81\x60") << QStringLiteral("\uFF5E\r\n");
-  QTest::newRow("0x5C is the backslash") << QByteArray("C:\\") << QStringLiteral("C:\\\r\n");
-  QTest::newRow("0x8740 is the circled one") << QByteArray("\x87\x40") << QStringLiteral("①\r\n");
-  QTest::newRow("half-width katakana") << QByteArray("\xB1\xDD") << QStringLiteral("ｱﾝ\r\n");
+      << QByteArray("\x81\x60") << QStringLiteral("\uFF5E\r\n") << QString();
+  QTest::newRow("0x5C is the backslash")
+      << QByteArray("C:\\") << QStringLiteral("C:\\\r\n") << QString();
+  QTest::newRow("0x8740 is the circled one")
+      << QByteArray("\x87\x40") << QStringLiteral("①\r\n") << QString();
+  QTest::newRow("half-width katakana")
+      << QByteArray("\xB1\xDD") << QStringLiteral("ｱﾝ\r\n") << QString();
   QTest::newRow("control codes 1A 1C 7F keep their code")
-      << QByteArray("\x1A\x1C\x7F") << QStringLiteral("\u001A\u001C\u007F\r\n");
-  QTest::newRow("UTF-8 without BOM") << kYoroshikuUtf8 + "\n" << QStringLiteral("夜露死苦\r\n");
+      << QByteArray("\x1A\x1C\x7F") << QStringLiteral("\u001A\u001C\u007F\r\n") << QString();
+  QTest::newRow("UTF-8 without BOM") << kYoroshikuUtf8 + "\n"
+                                     << QStringLiteral("夜露死苦\r\n") << QString();
   QTest::newRow("UTF-8 with BOM, dropped")
-      << QByteArray("\xEF\xBB\xBF") + kYoroshikuUtf8 << QStringLiteral("夜露死苦\r\n");
+      << QByteArray("\xEF\xBB\xBF") + kYoroshikuUtf8 << QStringLiteral("夜露死苦\r\n") << QString();
   QTest::newRow("UTF-8 BOM before ASCII") << QByteArray(
                                                  "\xEF\xBB\xBF"
                                                  "ab")
-                                          << QStringLiteral("ab\r\n");
-  QTest::newRow("invalid UTF-8 after a BOM") << QByteArray(
-                                                    "\xEF\xBB\xBF"
-                                                    "a\xFF")
-                                             << QStringLiteral("a\uFFFD\r\n");
-  QTest::newRow("invalid byte 0x80") << QByteArray("a\x80z") << QStringLiteral("a\uFFFDz\r\n");
-  QTest::newRow("invalid bytes A0 FD FE FF")
-      << QByteArray("\xA0\xFD\xFE\xFF") << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\r\n");
-  QTest::newRow("invalid byte next to 0x7F")
-      << QByteArray("\x80\x7F") << QStringLiteral("\uFFFD\u007F\r\n");
-  QTest::newRow("unassigned double byte") << QByteArray("\x85\x40") << QStringLiteral("\uFFFD\r\n");
+                                          << QStringLiteral("ab\r\n") << QString();
+  QTest::newRow("invalid UTF-8 after a BOM")
+      << QByteArray(
+             "\xEF\xBB\xBF"
+             "a\xFF")
+      << QStringLiteral("a\uFFFD\r\n") << ReplacedNotice(1, 4);
+  QTest::newRow("Windows' byte 0x80")
+      << QByteArray("a\x80z") << QStringLiteral("a\u0080z\r\n") << QString();
+  QTest::newRow("Windows' bytes A0 FD FE FF")
+      << QByteArray("\xA0\xFD\xFE\xFF") << QStringLiteral("\uF8F0\uF8F1\uF8F2\uF8F3\r\n")
+      << QString();
+  QTest::newRow("Windows' byte next to 0x7F")
+      << QByteArray("\x80\x7F") << QStringLiteral("\u0080\u007F\r\n") << QString();
+  QTest::newRow("unassigned double byte keeps its ASCII byte")
+      << QByteArray("\x85\x40") << QStringLiteral("\uFFFD@\r\n") << ReplacedNotice(1, 0);
   QTest::newRow("lead byte at the end of the file")
-      << QByteArray("a\x81") << QStringLiteral("a\uFFFD\r\n");
+      << QByteArray("a\x81") << QStringLiteral("a\uFFFD\r\n") << ReplacedNotice(1, 1);
   QTest::newRow("lead byte before LF")
-      << QByteArray("a\x81\nb") << QStringLiteral("a\uFFFD\r\nb\r\n");
+      << QByteArray("a\x81\nb") << QStringLiteral("a\uFFFD\r\nb\r\n") << ReplacedNotice(1, 1);
   QTest::newRow("lead byte before 0x1A")
-      << QByteArray("\x81\x1A") << QStringLiteral("\uFFFD\u001A\r\n");
+      << QByteArray("\x81\x1A") << QStringLiteral("\uFFFD\u001A\r\n") << ReplacedNotice(1, 0);
 }
 
 void FileCommandsTest::openFillsInputBox() {
   QFETCH(QByteArray, file);
   QFETCH(QString, inputBox);
+  QFETCH(QString, notice);
   WriteBytes(path("in.txt"), file);
   form_->textinput().setText(QStringLiteral("before"));
 
   openFile(path("in.txt"));
 
-  QCOMPARE(prompts_.shown, QStringList{kOpenDialog});
+  QStringList shown{kOpenDialog};
+  if (!notice.isEmpty()) shown << QStringLiteral("message: ") + notice;
+  QCOMPARE(prompts_.shown, shown);
+  QCOMPARE(form_->textinput().text(), inputBox);
+}
+
+// The fixture files every front end opens alike (tests/data/file_readings.txt).
+void FileCommandsTest::fixtureFilesOpenAsTheTableSays_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QString>("inputBox");  // "before" when the file is refused
+  QTest::addColumn<QStringList>("shown");
+
+  const std::vector<yamikaze::testing::FileReading> readings = yamikaze::testing::FileReadings();
+  QVERIFY(!readings.empty());
+  for (const yamikaze::testing::FileReading& reading : readings) {
+    const QByteArray bytes(reading.bytes.data(), qsizetype(reading.bytes.size()));
+    const QString encoding = QString::fromStdString(reading.encoding);
+    QStringList shown{kOpenDialog};
+    if (encoding == u"not text") {
+      QTest::newRow(reading.name.c_str())
+          << bytes << QStringLiteral("before") << (shown << kNotTextError);
+      continue;
+    }
+    QStringList notices;
+    if (reading.guessed)
+      notices << GuessNotice(encoding, QString::fromStdString(reading.alternative));
+    if (reading.replaced != 0) notices << ReplacedNotice(reading.replaced, reading.firstBad);
+    if (!notices.isEmpty()) shown << QStringLiteral("message: ") + notices.join(u'\n');
+    QTest::newRow(reading.name.c_str())
+        << bytes << BoxTextFromFileText(QString::fromStdString(reading.text)) << shown;
+  }
+}
+
+void FileCommandsTest::fixtureFilesOpenAsTheTableSays() {
+  QFETCH(QByteArray, file);
+  QFETCH(QString, inputBox);
+  QFETCH(QStringList, shown);
+  WriteBytes(path("in.txt"), file);
+  form_->textinput().setText(QStringLiteral("before"));
+
+  openFile(path("in.txt"));
+
+  QCOMPARE(prompts_.shown, shown);
   QCOMPARE(form_->textinput().text(), inputBox);
 }
 

@@ -5,8 +5,8 @@ desktop program's.
 
     page_test.py PAGE_DIR DESKTOP_CODE_PAGE_932 [unittest options]
 
-PAGE_DIR is the built page folder; DESKTOP_CODE_PAGE_932 the program that
-prints what the desktop program's code page 932 codec does."""
+PAGE_DIR is the built page folder; DESKTOP_CODE_PAGE_932 the program that,
+given --lines, prints what the desktop program's code page 932 codec does."""
 
 import os
 import pathlib
@@ -45,6 +45,43 @@ def read_conversion_examples():
 # Whole conversions through the page: input, expected output.
 CONVERSIONS = read_conversion_examples()
 
+
+def unescaped(field):
+    """A field of tests/data with \\r, \\n, \\\\ and \\uXXXX resolved."""
+    return re.sub(r"\\(u[0-9A-Fa-f]{4}|.)",
+                  lambda m: chr(int(m[1][1:], 16)) if len(m[1]) == 5 else {"r": "\r", "n": "\n"}.get(m[1], m[1]),
+                  field)
+
+
+def read_file_readings():
+    """The fixture files of tests/data/file_readings.txt: name, bytes,
+    encoding, the other encoding when guessed (or None), text, replaced,
+    first bad."""
+    path = pathlib.Path(__file__).resolve().parent.parent / "data" / "file_readings.txt"
+    readings = []
+    for line in path.read_text(encoding="utf-8").splitlines():
+        if not line or line.startswith("#"):
+            continue
+        name, hex_bytes, encoding, other, text = line.split("\t")
+        text, _, counts = text.partition(" | ")
+        replaced, first_bad = (int(n) for n in counts.split()) if counts else (0, 0)
+        readings.append((name, bytes.fromhex(hex_bytes), encoding, None if other == "-" else other,
+                         unescaped(text), replaced, first_bad))
+    return readings
+
+
+FILE_READINGS = read_file_readings()
+
+
+def box_text(text):
+    """A file's text as the input box holds it: every line followed by LF."""
+    if text == "":
+        return ""
+    lines = re.split(r"\r\n|\r|\n", text)
+    if lines[-1] == "":
+        lines.pop()
+    return "".join(line + "\n" for line in lines)
+
 # What 開く reads: file name, bytes, the input box's text afterwards.
 OPENED_FILES = [
     ("code page 932, CR LF", "sjis.txt", "夜露死苦\r\nﾖﾛｼｸ\r\n".encode("cp932"), "夜露死苦\nﾖﾛｼｸ\n"),
@@ -54,7 +91,6 @@ OPENED_FILES = [
     ("LF line ends", "lf.txt", "一\n二\n\n三\n".encode("utf-8"), "一\n二\n\n三\n"),
     ("CR line ends", "cr.txt", "一\r二\r".encode("cp932"), "一\n二\n"),
     ("ASCII only reads as code page 932", "ascii.txt", b"abc\r\n", "abc\n"),
-    ("invalid bytes become U+FFFD", "invalid.txt", b"\x82\xa0\xff\x82", "\u3042\ufffd\ufffd\n"),
     ("empty file", "empty.txt", b"", ""),
 ]
 
@@ -71,6 +107,9 @@ UTF8_QUESTION = (
     "この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
     "UTF-8 で保存しますか？（「いいえ」なら保存しません）"
 )
+NOT_TEXT = "このファイルはテキストファイルではないため、開けません。"
+GUESS_NOTICE = "このファイルは {0} とも {1} とも読めるため、{0} として読み込みました。"
+REPLACED_NOTICE = "このファイルには読み取れないバイトが {0} か所あり、「\ufffd」に置き換えました（最初の箇所は先頭から {1} バイト目）。"
 READ_ERROR = "ファイルの読み出しエラーです"
 
 # Windows virtual key codes and DOM key names of the keys the tests press.
@@ -465,7 +504,7 @@ class PageTest(PageDriver):
     # --- code page 932 against the desktop program ----------------------------
 
     def desktop_encodings(self):
-        out = subprocess.run([DESKTOP_CODE_PAGE_932], check=True, capture_output=True, text=True).stdout
+        out = subprocess.run([DESKTOP_CODE_PAGE_932, "--lines"], check=True, capture_output=True, text=True).stdout
         encodings = {}
         for line in out.splitlines():
             kind, key, *rest = line.split(" ")
@@ -474,25 +513,26 @@ class PageTest(PageDriver):
         self.assertEqual(len(encodings), 0x10000)
         return encodings
 
-    # The desktop program's ICU table also writes the private-use U+F86F as
-    # 0x8782, which reads back as № (U+2116): a code Windows does not write.
-    DESKTOP_ONLY = {0xF86F}
-
     def test_encoder_matches_the_desktop_program_for_every_character(self):
         desktop = self.desktop_encodings()
         self.load()
-        codes = self.js("return Array.from({length: 0x10000}, (_, c) => CodePage932.codeOf(c));")
+        self.driver.execute_async_script("const done = arguments[arguments.length - 1];"
+                                         "CodePage932.prepare().then(() => done(true));")
+        codes = self.js("return Array.from({length: 0x10000}, (_, c) => {"
+                        "const bytes = CodePage932.encode(String.fromCharCode(c));"
+                        "return bytes === null ? '-' : Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');"
+                        "}).join(',');").split(",")
         differences = []
         for c, code in enumerate(codes):
-            page = None if code < 0 else bytes([code]) if code < 0x100 else code.to_bytes(2, "big")
-            if c not in self.DESKTOP_ONLY and page != desktop[c]:
+            page = None if code == "-" else bytes.fromhex(code)
+            if page != desktop[c]:
                 differences.append(f"U+{c:04X}: desktop {desktop[c]!r}, page {page!r}")
         self.assertEqual(differences, [])
 
     def test_saving_every_saveable_character_gives_the_desktop_programs_bytes(self):
         desktop = self.desktop_encodings()
         line_ends = {0x0A, 0x0D}
-        saveable = [c for c, b in desktop.items() if b is not None and c not in line_ends | self.DESKTOP_ONLY]
+        saveable = [c for c, b in desktop.items() if b is not None and c not in line_ends]
         text = "".join(chr(c) for c in saveable)
         self.save_output(text, NO_SAVE_PICKER)
         expected = b"".join(desktop[c] for c in saveable) + b"\r\n"
@@ -514,6 +554,33 @@ class PageTest(PageDriver):
                 self.wait_for(lambda: self.value("textinput") != "old", "the opened text")
                 self.assertEqual(self.value("textinput"), expected)
                 self.assertIsNone(self.message())
+
+    def test_fixture_files_open_as_the_table_says(self):
+        self.load()
+        for name, data, encoding, other, text, replaced, first_bad in FILE_READINGS:
+            with self.subTest(name):
+                self.js("document.getElementById('textinput').value = 'old';")
+                self.driver.find_element("id", "open").send_keys(self.write_file(name + ".txt", data))
+                notices = []
+                if encoding == "not text":
+                    expected_box = "old"
+                    notices.append(NOT_TEXT)
+                else:
+                    expected_box = box_text(text)
+                    if other:
+                        notices.append(GUESS_NOTICE.format(encoding, other))
+                    if replaced:
+                        notices.append(REPLACED_NOTICE.format(replaced, first_bad + 1))
+                if notices:
+                    self.wait_for(self.message, "the message about " + name)
+                    self.assertEqual(self.message(), "\n".join(notices))
+                    self.press("Enter")
+                    self.settle()
+                else:
+                    self.wait_for(lambda: self.value("textinput") != "old", "the opened text")
+                    self.settle()
+                    self.assertIsNone(self.message())
+                self.assertEqual(self.value("textinput"), expected_box)
 
     def test_opening_the_same_file_again_reads_it_again(self):
         self.load()

@@ -1,0 +1,21 @@
+// Texts in EUC-JP: ASCII, JIS X 0208 in two bytes of 0xA1..0xFE, half-width
+// katakana behind 0x8E. JIS X 0212 (behind 0x8F) has no table here: each
+// such character reads as U+FFFD.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "yamikaze/codec/decoded_text.h"
+
+namespace yamikaze::codec {
+
+// An invalid pair reads as one U+FFFD; an ASCII byte after its first byte is
+// read on its own. `offset` is added to every offset reported.
+DecodedText DecodeEucJp(std::string_view bytes, std::size_t offset = 0);
+
+// The offset of the first byte that does not read as EUC-JP, or nothing.
+std::optional<std::size_t> FirstBadEucJp(std::string_view bytes);
+
+}  // namespace yamikaze::codec

@@ -1,0 +1,24 @@
+// Whole texts in UTF-8, well-formed as Unicode defines it: no overlong
+// forms, no surrogates, nothing above U+10FFFF.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "yamikaze/codec/decoded_text.h"
+#include "yamikaze/codec/encoded_text.h"
+
+namespace yamikaze::codec {
+
+// Every maximal ill-formed part reads as one U+FFFD, as browsers and Qt read
+// it. `offset` is added to every offset reported.
+DecodedText DecodeUtf8(std::string_view bytes, std::size_t offset = 0);
+
+// The offset of the first byte of the first ill-formed sequence, or nothing.
+std::optional<std::size_t> FirstBadUtf8(std::string_view bytes);
+
+// Refused at a lone surrogate.
+EncodedText EncodeUtf8(std::u16string_view text);
+
+}  // namespace yamikaze::codec
