@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "ateji_dictionary.h"
 #include "count_units.h"
@@ -225,6 +226,10 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
     clusterEnd_ = 0;
     return;
   }
+  if (clusterEnd_ - clusterStart_ <= 64) {
+    ResolveNarrowCluster(text);
+    return;
+  }
   taken_.clear();
   {
     // Row by row, leftmost first; an occurrence is taken when none of its
@@ -248,6 +253,37 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
     AppendSingles(text, at, occurrence.start);
     AppendReplacement(occurrence.row);
     at = occurrence.start + occurrence.length;
+  }
+  AppendSingles(text, at, clusterEnd_);
+  written_ = clusterEnd_;
+  cluster_.clear();
+  clusterEnd_ = 0;
+}
+
+// A cluster of at most 64 positions, as most are: the positions taken are
+// the bits of one word, and the occurrences taken are found again in order
+// of their start from the bits where they start, without a sort.
+void AtejiMatcher::ResolveNarrowCluster(std::u16string_view text) {
+  SortByRowKeepingOrder(cluster_);
+  std::uint64_t used = 0;
+  std::uint64_t takenStarts = 0;
+  std::uint16_t rowAt[64];  // the row taken at each start in `takenStarts`
+  for (const Occurrence& occurrence : cluster_) {
+    const std::size_t offset = occurrence.start - clusterStart_;
+    const std::uint64_t positions = ((std::uint64_t{1} << occurrence.length) - 1) << offset;
+    if ((used & positions) != 0) continue;
+    used |= positions;
+    takenStarts |= std::uint64_t{1} << offset;
+    rowAt[offset] = occurrence.row;
+  }
+  AppendSingles(text, written_, clusterStart_);
+  std::size_t at = clusterStart_;
+  for (; takenStarts != 0; takenStarts &= takenStarts - 1) {
+    const auto offset = static_cast<std::size_t>(std::countr_zero(takenStarts));
+    const std::uint16_t row = rowAt[offset];
+    AppendSingles(text, at, clusterStart_ + offset);
+    AppendReplacement(row);
+    at = clusterStart_ + offset + kAtejiDictionary[row].reading.size();
   }
   AppendSingles(text, at, clusterEnd_);
   written_ = clusterEnd_;

@@ -44,6 +44,7 @@ class AtejiMatcher {
   static void SortByRowKeepingOrder(std::vector<Occurrence>& occurrences);
   void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
   void ResolveCluster(std::u16string_view text);
+  void ResolveNarrowCluster(std::u16string_view text);
   void AppendReplacement(std::uint16_t row);
   void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to);
 
