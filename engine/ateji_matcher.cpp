@@ -299,9 +299,15 @@ inline void AtejiMatcher::AppendReplacement(std::uint16_t row) {
 void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to) {
   const DictionaryIndex& index = *index_;
   char16_t* write = write_;
+  // Without a branch on the unit: in the second pass kanji and kana come in
+  // no order that a processor could foresee. A unit that is no letter is
+  // looked up as the first letter, and the lookup not taken.
   for (std::size_t at = from; at < to; ++at) {
     const char16_t c = text[at];
-    *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
+    const std::size_t letter = LetterIndex(c);
+    const bool isLetter = letter < kLetters;
+    const char16_t single = index.singleUnit[letter & (std::size_t{0} - std::size_t{isLetter})];
+    *write++ = isLetter ? single : c;
   }
   write_ = write;
 }
