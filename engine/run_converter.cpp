@@ -112,22 +112,20 @@ void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
 
 namespace {
 
-// Whether `text` holds a unit that Juui changes: ン, a small kana of its
-// list or the long-vowel mark. Where it holds none, Juui leaves the first
-// pass's result as it is, and the second pass, over what the first left,
-// finds nothing to replace.
+// Where the first unit of `text` that Juui changes stands: ン, a small kana
+// of its list or the long-vowel mark; text.size() if there is none.
 constexpr auto kJuuiChanges = [] {
   std::array<bool, 0x60> changes{};
   for (char16_t c : kLeftoverList) changes[c - 0x30A0] = true;
   changes[kLongVowel - 0x30A0] = true;
   return changes;
 }();
-bool HoldsUnitsJuuiChanges(std::u16string_view text) {
-  for (char16_t c : text) {
-    const char16_t offset = static_cast<char16_t>(c - 0x30A0);
-    if (offset < kJuuiChanges.size() && kJuuiChanges[offset]) return true;
+std::size_t FirstUnitJuuiChanges(std::u16string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char16_t offset = static_cast<char16_t>(text[at] - 0x30A0);
+    if (offset < kJuuiChanges.size() && kJuuiChanges[offset]) return at;
   }
-  return false;
+  return text.size();
 }
 
 }  // namespace
@@ -165,10 +163,15 @@ std::u16string_view RunConverter::ConvertUncached(std::u16string_view run, Outpu
   }
   length = ApplyDictionary(at, length, true, out);
   room = out.Room(length);
-  // Most runs are all kanji after the first dictionary pass.
-  if (HoldsUnitsJuuiChanges({room, length})) {
-    length = Juui({room, length}, room);
-    length = ApplyDictionary(0, length, false, out);
+  // Most runs are all kanji after the first dictionary pass. Before the
+  // first unit that Juui changes, Juui and the second pass leave the text as
+  // it is: the first pass left no letter with a row of its own, and the
+  // letters it left that Juui keeps are in no reading, so every reading the
+  // second pass finds is made of kana that Juui wrote.
+  const std::size_t kept = FirstUnitJuuiChanges({room, length});
+  if (kept != length) {
+    length = kept + Juui({room + kept, length - kept}, room + kept);
+    length = kept + ApplyDictionary(kept, length - kept, false, out, kept);
   }
   return {out.Room(length), length};
 }
@@ -191,18 +194,18 @@ constexpr bool SecondPassCannotGrow() {
 static_assert(SecondPassCannotGrow());
 
 // The dictionary over the `length` units at `at` in out.Room(), written from
-// the start of the room; returns how many units it wrote. Without
+// `to` in the room, at or before `at`; returns how many units it wrote. Without
 // `mayGrow`, the text is known to come out no longer than it goes in.
 std::size_t RunConverter::ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow,
-                                          OutputBuffer& out) {
+                                          OutputBuffer& out, std::size_t to) {
   const std::size_t growth =
       mayGrow ? AtejiMatcher::GrowthBound({out.Room(at + length) + at, length}) : 0;
-  char16_t* const room = out.Room(std::max(at, growth) + length);
-  if (at < growth) {
-    std::memmove(room + growth, room + at, length * sizeof(char16_t));
-    at = growth;
+  char16_t* const room = out.Room(std::max(at, to + growth) + length);
+  if (at < to + growth) {
+    std::memmove(room + to + growth, room + at, length * sizeof(char16_t));
+    at = to + growth;
   }
-  return matcher_.Apply({room + at, length}, room);
+  return matcher_.Apply({room + at, length}, room + to);
 }
 
 }  // namespace yamikaze::fast

@@ -96,7 +96,8 @@ class RunConverter {
                         bool keptLonger, OutputBuffer& out);
   void ConvertOther(std::u16string_view run, OutputBuffer& out);
   std::u16string_view ConvertUncached(std::u16string_view run, OutputBuffer& out);
-  std::size_t ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow, OutputBuffer& out);
+  std::size_t ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow, OutputBuffer& out,
+                              std::size_t to = 0);
 
   // Runs converted before the caches are used: a short text is done before
   // setting them up would pay off.
