@@ -143,6 +143,11 @@ TEST(Differential, LongInputsEqualTheReference) {
       Repeated(u"ヲ", 8000),
       Repeated(u"デス", 5000),
       Repeated(u"でスをヲデｽﾃﾞｽｦー", 1500),
+      // ウツ and ツウ overlap in turn: one cluster of readings as long as the
+      // run, far wider than the dictionary pass resolves in one word, where
+      // the earlier row, ウツ, must win wherever it stands.
+      Repeated(u"ウツ", 100) + u"ウ",
+      u"ツ" + Repeated(u"うつ", 100),
       generator.TextOfSize(20'000),
       generator.TextOfSize(20'000),
   };
