@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "ateji_dictionary.h"
 #include "count_units.h"
@@ -80,6 +81,20 @@ constexpr std::size_t kMostGrowth = [] {
 }();
 static_assert(kMostGrowth <= AtejiMatcher::kMostGrowthPerUnit);
 
+// The most readings that can start at one position: those that share its
+// first two letters.
+constexpr std::size_t kMostStartingTogether = [] {
+  std::array<std::uint8_t, kLetters * kLetters> starting{};
+  std::size_t most = 0;
+  for (const AtejiRow& row : kAtejiDictionary) {
+    if (row.reading.size() < 2) continue;
+    std::uint8_t& count =
+        starting[LetterIndex(row.reading[0]) * kLetters + LetterIndex(row.reading[1])];
+    most = std::max<std::size_t>(most, ++count);
+  }
+  return most;
+}();
+
 // Slot 0 means no reading starts so; the pair table is read at every
 // position, so its slots are bytes, to keep it small in the cache.
 constexpr std::size_t kPairSlots = CountStartingPairs() + 1;
@@ -132,6 +147,30 @@ const DictionaryIndex& Index() {
   return index;
 }
 
+// Writes the replacement of `row` at `write`; returns where it ends.
+inline char16_t* WriteReplacement(std::uint16_t row, char16_t* write) {
+  for (char16_t c : kAtejiDictionary[row].replacement)
+    *write++ = c;  // a few units: no call to memmove
+  return write;
+}
+
+// Writes text[from, to) with each letter replaced by its single-kana row,
+// at `write`; returns where it ends. Without a branch on the unit: in the
+// second pass kanji and kana come in no order that a processor could
+// foresee. A unit that is no letter is looked up as the first letter, and
+// the lookup not taken.
+inline char16_t* WriteSingles(const DictionaryIndex& index, const char16_t* text, std::size_t from,
+                              std::size_t to, char16_t* write) {
+  for (std::size_t at = from; at < to; ++at) {
+    const char16_t c = text[at];
+    const std::size_t letter = LetterIndex(c);
+    const bool isLetter = letter < kLetters;
+    const char16_t single = index.singleUnit[letter & (std::size_t{0} - std::size_t{isLetter})];
+    *write++ = isLetter ? single : c;
+  }
+  return write;
+}
+
 // Whether `reading`, whose first two letters stand at `at`, stands there
 // whole. Readings are a few units: compared here rather than by memcmp.
 bool ContinuesWith(std::u16string_view text, std::size_t at, std::u16string_view reading) {
@@ -145,8 +184,8 @@ bool ContinuesWith(std::u16string_view text, std::size_t at, std::u16string_view
 
 // Clusters are a few occurrences: an insertion sort, stable and without the
 // buffer that std::stable_sort allocates.
-void AtejiMatcher::SortByRowKeepingOrder(std::vector<Occurrence>& occurrences) {
-  for (std::size_t i = 1; i < occurrences.size(); ++i) {
+void AtejiMatcher::SortByRowKeepingOrder(Occurrence* occurrences, std::size_t count) {
+  for (std::size_t i = 1; i < count; ++i) {
     const Occurrence moving = occurrences[i];
     std::size_t to = i;
     for (; to > 0 && occurrences[to - 1].row > moving.row; --to)
@@ -181,6 +220,7 @@ inline void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row,
 }
 
 std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
+  if (text.size() <= kShortText) return ApplyToShortText(text, out);
   const DictionaryIndex& index = *index_;
   const char16_t* const units = text.data();
   cluster_.clear();
@@ -215,6 +255,79 @@ std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
   return static_cast<std::size_t>(write_ - out);
 }
 
+// Apply for a text of at most kShortText units, most kana runs: the same
+// scan with everything it keeps in local variables and arrays of a fixed
+// size, and every cluster narrow enough for one word of positions.
+std::size_t AtejiMatcher::ApplyToShortText(std::u16string_view text, char16_t* out) const {
+  static_assert(kShortText <= 64);
+  const DictionaryIndex& index = *index_;
+  const char16_t* const units = text.data();
+  const std::size_t size = text.size();
+  Occurrence cluster[kShortText * kMostStartingTogether];
+  std::size_t count = 0;
+  std::size_t clusterStart = 0;
+  std::size_t clusterEnd = 0;
+  std::size_t written = 0;  // positions before this are in `out`
+  char16_t* write = out;
+  const auto resolve = [&] {
+    write = WriteSingles(index, units, written, clusterStart, write);
+    if (count == 1) {  // most clusters: one reading, taken
+      write = WriteReplacement(cluster[0].row, write);
+    } else {
+      SortByRowKeepingOrder(cluster, count);
+      std::uint64_t used = 0;
+      std::uint64_t takenStarts = 0;
+      std::uint16_t rowAt[kShortText];
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t offset = cluster[i].start - clusterStart;
+        const std::uint64_t positions = ((std::uint64_t{1} << cluster[i].length) - 1) << offset;
+        if ((used & positions) != 0) continue;
+        used |= positions;
+        takenStarts |= std::uint64_t{1} << offset;
+        rowAt[offset] = cluster[i].row;
+      }
+      std::size_t at = clusterStart;
+      for (; takenStarts != 0; takenStarts &= takenStarts - 1) {
+        const auto offset = static_cast<std::size_t>(std::countr_zero(takenStarts));
+        const std::uint16_t row = rowAt[offset];
+        write = WriteSingles(index, units, at, clusterStart + offset, write);
+        write = WriteReplacement(row, write);
+        at = clusterStart + offset + kAtejiDictionary[row].reading.size();
+      }
+      write = WriteSingles(index, units, at, clusterEnd, write);
+    }
+    written = clusterEnd;
+    count = 0;
+    clusterEnd = 0;
+  };
+  const auto add = [&](std::size_t start, std::uint16_t row, std::size_t length) {
+    if (count == 0) clusterStart = start;
+    cluster[count++] = {start, row, static_cast<std::uint16_t>(length)};
+    clusterEnd = std::max(clusterEnd, start + length);
+  };
+  for (std::size_t at = 0; at + 1 < size; ++at) {
+    const char16_t second = units[at + 1];
+    if (!IsLetter(second)) {
+      ++at;  // no reading starts at `at` nor at the unit after it
+      continue;
+    }
+    const char16_t first = units[at];
+    if (!IsLetter(first)) continue;
+    const std::uint8_t slot = index.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
+    if (slot == 0) continue;
+    if (at >= clusterEnd && count != 0) resolve();
+    const PairEntry& entry = index.pairs[slot];
+    if (entry.pairRow >= 0) add(at, static_cast<std::uint16_t>(entry.pairRow), 2);
+    for (std::uint16_t k = entry.longerBegin; k < entry.longerEnd; ++k) {
+      const std::uint16_t row = index.longerRows[k];
+      const std::u16string_view reading = kAtejiDictionary[row].reading;
+      if (ContinuesWith(text, at, reading)) add(at, row, reading.size());
+    }
+  }
+  if (count != 0) resolve();
+  return static_cast<std::size_t>(WriteSingles(index, units, written, size, write) - out);
+}
+
 void AtejiMatcher::ResolveCluster(std::u16string_view text) {
   if (cluster_.size() == 1) {  // most clusters: one reading, taken
     const Occurrence occurrence = cluster_.front();
@@ -225,11 +338,15 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
     clusterEnd_ = 0;
     return;
   }
+  if (clusterEnd_ - clusterStart_ <= 64) {
+    ResolveNarrowCluster(text);
+    return;
+  }
   taken_.clear();
   {
     // Row by row, leftmost first; an occurrence is taken when none of its
     // positions went to an earlier row or to an earlier occurrence of its own.
-    SortByRowKeepingOrder(cluster_);
+    SortByRowKeepingOrder(cluster_.data(), cluster_.size());
     used_.assign(clusterEnd_ - clusterStart_, false);
     for (const Occurrence& occurrence : cluster_) {
       const auto first =
@@ -255,19 +372,43 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
   clusterEnd_ = 0;
 }
 
+// A cluster of at most 64 positions, as most are: the positions taken are
+// the bits of one word, and the occurrences taken are found again in order
+// of their start from the bits where they start, without a sort.
+void AtejiMatcher::ResolveNarrowCluster(std::u16string_view text) {
+  SortByRowKeepingOrder(cluster_.data(), cluster_.size());
+  std::uint64_t used = 0;
+  std::uint64_t takenStarts = 0;
+  std::uint16_t rowAt[64];  // the row taken at each start in `takenStarts`
+  for (const Occurrence& occurrence : cluster_) {
+    const std::size_t offset = occurrence.start - clusterStart_;
+    const std::uint64_t positions = ((std::uint64_t{1} << occurrence.length) - 1) << offset;
+    if ((used & positions) != 0) continue;
+    used |= positions;
+    takenStarts |= std::uint64_t{1} << offset;
+    rowAt[offset] = occurrence.row;
+  }
+  AppendSingles(text, written_, clusterStart_);
+  std::size_t at = clusterStart_;
+  for (; takenStarts != 0; takenStarts &= takenStarts - 1) {
+    const auto offset = static_cast<std::size_t>(std::countr_zero(takenStarts));
+    const std::uint16_t row = rowAt[offset];
+    AppendSingles(text, at, clusterStart_ + offset);
+    AppendReplacement(row);
+    at = clusterStart_ + offset + kAtejiDictionary[row].reading.size();
+  }
+  AppendSingles(text, at, clusterEnd_);
+  written_ = clusterEnd_;
+  cluster_.clear();
+  clusterEnd_ = 0;
+}
+
 inline void AtejiMatcher::AppendReplacement(std::uint16_t row) {
-  for (char16_t c : kAtejiDictionary[row].replacement)
-    *write_++ = c;  // a few units: no call to memmove
+  write_ = WriteReplacement(row, write_);
 }
 
 void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to) {
-  const DictionaryIndex& index = *index_;
-  char16_t* write = write_;
-  for (std::size_t at = from; at < to; ++at) {
-    const char16_t c = text[at];
-    *write++ = IsLetter(c) ? index.singleUnit[LetterIndex(c)] : c;
-  }
-  write_ = write;
+  write_ = WriteSingles(*index_, text.data(), from, to, write_);
 }
 
 }  // namespace yamikaze::fast

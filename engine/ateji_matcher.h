@@ -41,9 +41,13 @@ class AtejiMatcher {
     std::uint16_t length;
   };
 
-  static void SortByRowKeepingOrder(std::vector<Occurrence>& occurrences);
+  static constexpr std::size_t kShortText = 32;
+
+  static void SortByRowKeepingOrder(Occurrence* occurrences, std::size_t count);
+  std::size_t ApplyToShortText(std::u16string_view text, char16_t* out) const;
   void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
   void ResolveCluster(std::u16string_view text);
+  void ResolveNarrowCluster(std::u16string_view text);
   void AppendReplacement(std::uint16_t row);
   void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to);
 

@@ -281,10 +281,16 @@ std::size_t ZenkanakaBetsukanaGrowth(std::u16string_view source) {
 std::size_t BetsukanaGrowth(std::u16string_view source) { return CountOf(source, u'ヲ'); }
 
 std::size_t Juui(std::u16string_view source, char16_t* out) {
+  static_assert(kFullSizeOf[0] == 0);  // ゠, the first unit of the block, has no entry
   char16_t* const first = out;
   char16_t* end = first;
+  // Without a branch on the unit: after the first dictionary pass, kanji and
+  // the kana it left come in no order that a processor could foresee. A unit
+  // outside the block is looked up as the block's first, which has no entry.
   for (char16_t c : source) {
-    const char16_t fullSize = Lookup(kFullSizeOf, kKatakanaFirst, c);
+    const std::size_t offset = static_cast<char16_t>(c - kKatakanaFirst);
+    const std::size_t inBlock = std::size_t{0} - std::size_t{offset < kBlockSize};
+    const char16_t fullSize = kFullSizeOf[offset & inBlock];
     *end = fullSize != 0 ? fullSize : c;
     end += c != kLongVowel;
   }

@@ -56,16 +56,19 @@ bool RunConverter::DropsLongVowels(std::u16string_view firstRun) {
 void RunConverter::SetDropLongVowels(bool drop) {
   if (drop != dropLongVowels_) {
     shortRuns_ = ShortRunCache();
+    middleRuns_ = MiddleRunCache();
     longerRuns_ = RunCache();
   }
   dropLongVowels_ = drop;
   singles_ = &SingleUnitTables()[drop ? 1 : 0];
 }
 
-// A short run not in the short-run cache, or (`keptLonger`) marked there as
-// kept by the cache of longer runs, since its conversion is too long.
-void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key,
-                                    bool keptLonger, OutputBuffer& out) {
+// A short run not in its cache, or (`keptLonger`) marked there as kept by
+// the cache of longer runs, since its conversion is too long.
+template <typename Cache>
+void RunConverter::ConvertCacheMiss(Cache& cache, std::u16string_view run,
+                                    const typename Cache::Key& key, bool keptLonger,
+                                    OutputBuffer& out) {
   const std::uint64_t hash = keptLonger ? RunCache::Hash(run) : 0;
   if (keptLonger) {
     if (const auto cached = longerRuns_.Find(run, hash)) {
@@ -75,15 +78,20 @@ void RunConverter::ConvertShortMiss(std::u16string_view run, const ShortRunCache
   }
   const std::u16string_view converted = ConvertUncached(run, out);
   if (++runsConverted_ > kRunsBeforeCaching) {
-    shortRuns_.Store(key, converted);
+    cache.Store(key, converted);
     // Rare: most short runs convert to as many kanji as they have kana.
-    if (converted.size() > ShortRunCache::kMaxConvertedLength)
+    if (converted.size() > Cache::kMaxConvertedLength)
       longerRuns_.Store(run, keptLonger ? hash : RunCache::Hash(run), converted);
   }
   out.Advance(converted.size());
 }
 
-// Runs longer than the short-run cache holds, and single units whose
+template void RunConverter::ConvertCacheMiss(ShortRunCache&, std::u16string_view,
+                                             const ShortRunCache::Key&, bool, OutputBuffer&);
+template void RunConverter::ConvertCacheMiss(MiddleRunCache&, std::u16string_view,
+                                             const MiddleRunCache::Key&, bool, OutputBuffer&);
+
+// Runs longer than the short-run caches hold, and single units whose
 // conversion is too long for their table.
 void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
   if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching ||
@@ -104,12 +112,20 @@ void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
 
 namespace {
 
-// Whether `text` holds a katakana or a long-vowel mark (U+30A0..U+30FF): where
-// it holds none, Juui and the dictionary leave it as it is.
-bool HoldsKatakana(std::u16string_view text) {
-  for (char16_t c : text)
-    if (static_cast<char16_t>(c - 0x30A0) < 0x60) return true;
-  return false;
+// Where the first unit of `text` that Juui changes stands: ン, a small kana
+// of its list or the long-vowel mark; text.size() if there is none.
+constexpr auto kJuuiChanges = [] {
+  std::array<bool, 0x60> changes{};
+  for (char16_t c : kLeftoverList) changes[c - 0x30A0] = true;
+  changes[kLongVowel - 0x30A0] = true;
+  return changes;
+}();
+std::size_t FirstUnitJuuiChanges(std::u16string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char16_t offset = static_cast<char16_t>(text[at] - 0x30A0);
+    if (offset < kJuuiChanges.size() && kJuuiChanges[offset]) return at;
+  }
+  return text.size();
 }
 
 }  // namespace
@@ -147,10 +163,15 @@ std::u16string_view RunConverter::ConvertUncached(std::u16string_view run, Outpu
   }
   length = ApplyDictionary(at, length, true, out);
   room = out.Room(length);
-  // Most runs are all kanji after the first dictionary pass.
-  if (HoldsKatakana({room, length})) {
-    length = Juui({room, length}, room);
-    length = ApplyDictionary(0, length, false, out);
+  // Most runs are all kanji after the first dictionary pass. Before the
+  // first unit that Juui changes, Juui and the second pass leave the text as
+  // it is: the first pass left no letter with a row of its own, and the
+  // letters it left that Juui keeps are in no reading, so every reading the
+  // second pass finds is made of kana that Juui wrote.
+  const std::size_t kept = FirstUnitJuuiChanges({room, length});
+  if (kept != length) {
+    length = kept + Juui({room + kept, length - kept}, room + kept);
+    length = kept + ApplyDictionary(kept, length - kept, false, out, kept);
   }
   return {out.Room(length), length};
 }
@@ -173,18 +194,18 @@ constexpr bool SecondPassCannotGrow() {
 static_assert(SecondPassCannotGrow());
 
 // The dictionary over the `length` units at `at` in out.Room(), written from
-// the start of the room; returns how many units it wrote. Without
+// `to` in the room, at or before `at`; returns how many units it wrote. Without
 // `mayGrow`, the text is known to come out no longer than it goes in.
 std::size_t RunConverter::ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow,
-                                          OutputBuffer& out) {
+                                          OutputBuffer& out, std::size_t to) {
   const std::size_t growth =
       mayGrow ? AtejiMatcher::GrowthBound({out.Room(at + length) + at, length}) : 0;
-  char16_t* const room = out.Room(std::max(at, growth) + length);
-  if (at < growth) {
-    std::memmove(room + growth, room + at, length * sizeof(char16_t));
-    at = growth;
+  char16_t* const room = out.Room(std::max(at, to + growth) + length);
+  if (at < to + growth) {
+    std::memmove(room + to + growth, room + at, length * sizeof(char16_t));
+    at = to + growth;
   }
-  return matcher_.Apply({room + at, length}, room);
+  return matcher_.Apply({room + at, length}, room + to);
 }
 
 }  // namespace yamikaze::fast

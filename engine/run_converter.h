@@ -32,8 +32,8 @@ class RunConverter {
   void SetDropLongVowels(bool drop);
 
   // Appends the conversion of the `length` code units at `run`, a maximal run
-  // of kana-block code units. With `canReadAhead`, ShortRunCache::kMaxRunLength
-  // code units are readable from `run`.
+  // of kana-block code units. With `canReadAhead`, kReadAhead code units are
+  // readable from `run`.
   [[gnu::always_inline]] void Convert(const char16_t* run, std::size_t length, bool canReadAhead,
                                       OutputBuffer& out) {
     if (length == 1) {
@@ -44,24 +44,36 @@ class RunConverter {
         return;
       }
     } else if (length <= ShortRunCache::kMaxRunLength) {
-      const ShortRunCache::Key key = ShortRunCache::KeyOf(run, length, canReadAhead);
-      const ShortRunCache::Slot* slot = shortRuns_.Find(key);
-      if (slot != nullptr && slot->convertedLength <= ShortRunCache::kMaxConvertedLength) {
-        // The conversion and the length after it, as one 16-byte copy.
-        std::memcpy(
-            out.Room(ShortRunCache::kMaxConvertedLength + 1),
-            reinterpret_cast<const unsigned char*>(slot) + offsetof(ShortRunCache::Slot, converted),
-            16);
-        out.Advance(slot->convertedLength);
-        return;
-      }
-      ConvertShortMiss(std::u16string_view(run, length), key, slot != nullptr, out);
+      ConvertCached(shortRuns_, run, length, canReadAhead, out);
+      return;
+    } else if (length <= MiddleRunCache::kMaxRunLength) {
+      ConvertCached(middleRuns_, run, length, canReadAhead, out);
       return;
     }
     ConvertOther(std::u16string_view(run, length), out);
   }
 
+  static constexpr std::size_t kReadAhead = MiddleRunCache::kMaxRunLength;
+
  private:
+  // A run that `cache` holds, from there; otherwise converted and kept there.
+  template <typename Cache>
+  [[gnu::always_inline]] void ConvertCached(Cache& cache, const char16_t* run, std::size_t length,
+                                            bool canReadAhead, OutputBuffer& out) {
+    const typename Cache::Key key = Cache::KeyOf(run, length, canReadAhead);
+    const typename Cache::Slot* slot = cache.Find(key);
+    if (slot != nullptr && slot->convertedLength <= Cache::kMaxConvertedLength) {
+      // The conversion and the length after it, as one copy of a fixed size.
+      std::memcpy(
+          out.Room(Cache::kMaxConvertedLength + 1),
+          reinterpret_cast<const unsigned char*>(slot) + offsetof(typename Cache::Slot, converted),
+          Cache::kConvertedBytes);
+      out.Advance(slot->convertedLength);
+      return;
+    }
+    ConvertCacheMiss(cache, std::u16string_view(run, length), key, slot != nullptr, out);
+  }
+
   // Runs of one code unit are a third of the runs of prose (の, は, を...): their
   // conversions, for each leading long-vowel decision, are worked out once.
   static constexpr std::size_t kHiraganaKatakanaUnits = 0x30FF - 0x3041 + 1;
@@ -79,11 +91,13 @@ class RunConverter {
   }
   static const std::array<SingleUnitTable, 2>& SingleUnitTables();
 
-  void ConvertShortMiss(std::u16string_view run, const ShortRunCache::Key& key, bool keptLonger,
-                        OutputBuffer& out);
+  template <typename Cache>
+  void ConvertCacheMiss(Cache& cache, std::u16string_view run, const typename Cache::Key& key,
+                        bool keptLonger, OutputBuffer& out);
   void ConvertOther(std::u16string_view run, OutputBuffer& out);
   std::u16string_view ConvertUncached(std::u16string_view run, OutputBuffer& out);
-  std::size_t ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow, OutputBuffer& out);
+  std::size_t ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow, OutputBuffer& out,
+                              std::size_t to = 0);
 
   // Runs converted before the caches are used: a short text is done before
   // setting them up would pay off.
@@ -94,6 +108,7 @@ class RunConverter {
   std::size_t runsConverted_ = 0;
   AtejiMatcher matcher_;
   ShortRunCache shortRuns_;
+  MiddleRunCache middleRuns_;
   RunCache longerRuns_;
 };
 

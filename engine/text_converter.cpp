@@ -9,8 +9,7 @@ inline void TextConverter::ConvertRun(std::u16string_view text, std::size_t runS
                                       std::size_t runEnd, OutputBuffer& out) {
   const std::u16string_view run = text.substr(runStart, runEnd - runStart);
   if (atTextStart_) StartText(runs_.DropsLongVowels(run));
-  runs_.Convert(run.data(), run.size(), runStart + ShortRunCache::kMaxRunLength <= text.size(),
-                out);
+  runs_.Convert(run.data(), run.size(), runStart + RunConverter::kReadAhead <= text.size(), out);
 }
 
 void TextConverter::ConvertWhole(std::u16string_view text, std::u16string& out) {

@@ -143,6 +143,11 @@ TEST(Differential, LongInputsEqualTheReference) {
       Repeated(u"ヲ", 8000),
       Repeated(u"デス", 5000),
       Repeated(u"でスをヲデｽﾃﾞｽｦー", 1500),
+      // ウツ and ツウ overlap in turn: one cluster of readings as long as the
+      // run, far wider than the dictionary pass resolves in one word, where
+      // the earlier row, ウツ, must win wherever it stands.
+      Repeated(u"ウツ", 100) + u"ウ",
+      u"ツ" + Repeated(u"うつ", 100),
       generator.TextOfSize(20'000),
       generator.TextOfSize(20'000),
   };
@@ -179,6 +184,37 @@ TEST(Differential, RepeatedRunsFromTheCachesEqualTheReference) {
     }
   }
   EXPECT_EQ(PathThatDiffers(similar, reference::Convert(similar)), nullptr);
+}
+
+// Runs of every length from one unit to past the longest that the caches of
+// short runs hold, each coming back, so that every length is converted once
+// and then served from its cache. Their conversions range from shorter than
+// the run to far longer (ヲ doubles, デス becomes "death", too long for a
+// slot). The runs of a length share a few beginnings and differ in their
+// last unit only, so that many of them share a cache slot with a run that
+// differs from them in one unit: a slot that compared less than the whole
+// run would give one run the other's conversion.
+TEST(Differential, RunsOfEveryLengthFromTheCachesEqualTheReference) {
+  constexpr std::u16string_view kPieces[] = {
+      u"ヨロシク", u"ぼうそうぞく", u"ヲヲ", u"デス", u"キャッ", u"ンー", u"ｶﾞﾝﾊﾞﾚ", u"パーティー",
+  };
+  constexpr std::size_t kBeginnings = 12;
+  constexpr char16_t kLastUnits = 0x56;  // ぁ to ゖ
+  KanaTextGenerator generator(DifferentialSeed() + 4);
+  for (std::size_t length = 1; length <= 20; ++length) {
+    std::u16string runs;
+    for (std::size_t b = 0; b < kBeginnings; ++b) {
+      std::u16string beginning;
+      while (beginning.size() < length) beginning += kPieces[generator.Below(std::size(kPieces))];
+      beginning.resize(length - 1);
+      for (char16_t last = 0; last < kLastUnits; ++last)
+        runs += beginning + static_cast<char16_t>(u'ぁ' + last) + u"、";
+    }
+    const std::u16string lead = length % 2 == 0 ? u"x" : u"ー";  // both leading rules
+    const std::u16string text = lead + runs + runs;
+    EXPECT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr)
+        << "runs of " << length << " units, leading " << ToUtf8(lead);
+  }
 }
 
 // A kana run at every position of a text without kana, and text of every

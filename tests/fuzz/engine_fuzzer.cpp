@@ -3,7 +3,10 @@
 // UTF-16 code units, so lone surrogates and every kana block are reachable;
 // the first byte chooses the size of the streamed pieces, and the block path
 // (scalar, SSE2, AVX2: what this processor can run) that the whole conversion
-// takes; the streamed one takes the next path.
+// takes; the streamed one takes the next path. The text is also converted
+// again and again, a line to each copy, so that its runs come from the
+// engine's caches of runs, which a short text alone never reaches: each copy
+// gives the text's own conversion.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(yamikaze::Convert(text) == converted);
   yamikaze::fast::UseBlockPath(paths[(path + 1) % paths.size()]);
   Check(yamikaze::testing::ConvertInPieces(text, pieceSize) == converted);
+  constexpr std::size_t kRepeatedUnits = 4096;
+  const std::size_t copies = 2 + kRepeatedUnits / (text.size() + 1);
+  std::u16string repeated;
+  std::u16string repeatedConverted;
+  for (std::size_t i = 0; i < copies; ++i) {
+    repeated += text + u'\n';
+    repeatedConverted += converted + u'\n';
+  }
+  Check(yamikaze::Convert(repeated) == repeatedConverted);
   Check(yamikaze::Zenkanaka(text) == reference::Zenkanaka(text));
   Check(yamikaze::betsukana(text) == reference::betsukana(text));
   Check(yamikaze::KanaToKan(text) == reference::KanaToKan(text));
