@@ -35,6 +35,20 @@ bool SetEncoding(std::string_view name, FilterOptions& options) {
   return false;
 }
 
+// The number of jobs in `text`: 1 or more, decimal.
+bool SetJobs(std::string_view text, FilterOptions& options) {
+  constexpr unsigned kMostJobs = 1024;
+  unsigned jobs = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+    if (jobs > kMostJobs) return false;
+  }
+  if (text.empty() || jobs == 0) return false;
+  options.jobs = jobs;
+  return true;
+}
+
 }  // namespace
 
 std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std::string>& args) {
@@ -61,6 +75,19 @@ std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std
       if (!SetEncoding(name, options))
         return UsageError{
             Format(_("unknown encoding '%s': use utf-8 or cp932"), std::string(name).c_str())};
+    } else if (arg == "--whole") {
+      options.whole = true;
+    } else if (arg.starts_with("-j") || arg == "--jobs" || arg.starts_with("--jobs=")) {
+      std::string_view count;
+      if (arg == "-j" || arg == "--jobs") {
+        if (i + 1 == args.size()) return UsageError{_("--jobs needs a number: 1 or more")};
+        count = args[++i];
+      } else {
+        count = arg.substr(arg.starts_with("--") ? std::string_view("--jobs=").size() : 2);
+      }
+      if (!SetJobs(count, options))
+        return UsageError{
+            Format(_("invalid number of jobs '%s': use 1 to 1024"), std::string(count).c_str())};
     } else {
       return UsageError{Format(_("unknown option '%s'"), std::string(arg).c_str())};
     }
@@ -82,6 +109,16 @@ std::string FilterUsage() {
         "                   (code page 932, Windows' Shift_JIS)\n"
         "  --help           show this help and exit\n"
         "  --version        show the version and exit\n");
+  usage +=
+      _("  -j, --jobs N     convert on N threads (the default: one for each core this\n"
+        "                   process may use); the output is the same for any N\n"
+        "  --whole          write nothing unless all the input converts: on bad input,\n"
+        "                   standard output stays empty\n");
+  usage += "\n";
+  usage +=
+      _("The output is written as it is converted (a kana run once its end is known),\n"
+        "and line by line to a terminal. On bad input the filter stops: what it\n"
+        "converted before stays written, and one line on standard error says where.\n");
   usage += "\n";
   usage +=
       _("In code page 932, a character that has two codes (such as the NEC-selected\n"
@@ -89,9 +126,9 @@ std::string FilterUsage() {
         "0xED40 as 0xFA5C, 0x8790 as 0x81E0.\n");
   usage += "\n";
   usage +=
-      _("Exit status: 0 on success; 1 when an input cannot be read or decoded, or the\n"
-        "result cannot be encoded or written (nothing is written to standard output\n"
-        "then); 2 for a wrong command line.\n");
+      _("Exit status: 0 on success; 1 when an input cannot be read or decoded, the\n"
+        "result cannot be encoded or written, or memory runs out; 2 for a wrong\n"
+        "command line.\n");
   return usage;
 }
 

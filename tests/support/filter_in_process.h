@@ -1,6 +1,7 @@
 // RunFilter in the test's own process, on temporary files standing in for
-// standard input, output and error, so that a test can choose the read block;
-// and the slow way the filter's result is held against.
+// standard input, output and error, so that a test can choose the read block,
+// the jobs and their pieces; and the slow way the filter's result is held
+// against.
 #pragma once
 
 #include <cstdio>
@@ -42,9 +43,18 @@ inline std::u16string EncodableInUtf8(std::u16string text) {
   return text;
 }
 
-// The filter as the program runs it, on `input` as standard input, `readBlock` bytes at a time.
-inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding,
-                              std::size_t readBlock) {
+// How the filter is asked to cut its work: the read block, and with more
+// than one job the size of the pieces the workers take (tests make them
+// small, so that a small input makes many), and --whole.
+struct Cuts {
+  std::size_t readBlock = cli::kReadBlock;
+  unsigned jobs = 1;
+  std::size_t pieceSize = cli::kPieceSize;
+  bool whole = false;
+};
+
+// The filter as the program runs it, on `input` as standard input, cut as `cuts` says.
+inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding, const Cuts& cuts) {
   std::FILE* in = std::tmpfile();
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
@@ -52,29 +62,42 @@ inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding,
   std::rewind(in);
   cli::FilterOptions options;
   options.encoding = encoding;
-  const int status = cli::RunFilter(options, in, out, err, readBlock);
+  options.jobs = cuts.jobs;
+  options.whole = cuts.whole;
+  const int status = cli::RunFilter(options, in, out, err, cuts.readBlock, cuts.pieceSize);
   FilterRun run{status, ReadAll(out), ReadAll(err)};
   for (std::FILE* file : {in, out, err}) std::fclose(file);
   return run;
 }
 
-// What the filter must give: the whole input decoded strictly, converted at
-// once and encoded, or the one line the filter writes for the first fault.
-inline FilterRun WholeText(const std::string& input, cli::Encoding encoding) {
+// The same on one job, `readBlock` bytes at a time.
+inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding,
+                              std::size_t readBlock) {
+  return RunInProcess(input, encoding, Cuts{.readBlock = readBlock});
+}
+
+// What the filter must give: the text before the first fault (the first
+// invalid byte, or the first converted character the encoding cannot hold),
+// decoded strictly, converted at once and encoded, with the one line the
+// filter writes for that fault; with `whole` (--whole), nothing on a fault.
+inline FilterRun WholeText(const std::string& input, cli::Encoding encoding, bool whole = false) {
   const std::string label = encoding == cli::Encoding::Utf8 ? "UTF-8" : "code page 932";
   std::u16string text;
-  if (const auto bad = cli::Decoder(encoding).Decode(input, true, text))
-    return {1, "",
-            "yamikaze-convert: standard input: byte " + std::to_string(bad->byteOffset) +
-                " is not valid " + label + "\n"};
-  std::string bytes;
+  std::string err;
+  if (const auto bad = cli::Decoder(encoding).Decode(input, true, text)) {
+    text.clear();
+    cli::Decoder(encoding).Decode(input.substr(0, bad->byteOffset), true, text);
+    err = "yamikaze-convert: standard input: byte " + std::to_string(bad->byteOffset) +
+          " is not valid " + label + "\n";
+  }
+  std::string bytes;  // on a fault, what came before it
   if (const auto bad = cli::Encoder(encoding).Encode(Convert(text), true, bytes)) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(bad->character));
-    return {1, "",
-            "yamikaze-convert: " + std::string(name) + " cannot be written in " + label + "\n"};
+    err = "yamikaze-convert: " + std::string(name) + " cannot be written in " + label + "\n";
   }
-  return {0, bytes, ""};
+  if (err.empty()) return {0, bytes, ""};
+  return {1, whole ? "" : bytes, err};
 }
 
 // Bytes as a failure message shows them: printable ASCII as it is, the rest as \xHH.
