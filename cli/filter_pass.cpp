@@ -88,8 +88,10 @@ std::optional<Fault> FilterPass::ReadInput(std::FILE* stream, bool lastInput) {
       }
       if (!sink_.Flush()) return Fault{.kind = Fault::Kind::kOutputFailed, .error = errno};
     }
+    // Pieces are read up to their size at once, the serial way a block at a time.
+    const std::size_t room = capacity_ - heldSize_;
     const long count =
-        ReadSome(stream, held_.get() + heldSize_, std::min(readBlock_, capacity_ - heldSize_));
+        ReadSome(stream, held_.get() + heldSize_, serially_ ? std::min(readBlock_, room) : room);
     if (count < 0)
       return InputFails(Fault{.kind = Fault::Kind::kCannotRead, .input = input_, .error = errno});
     if (count == 0) return InputEnds(lastInput);
@@ -172,7 +174,8 @@ std::optional<Fault> FilterPass::HandPiece(std::size_t size, bool endsText) {
   if (!pieces_) {
     // Serial for what is smaller than a piece while no worker is needed.
     if (size < pieceSize_ || noWorkers_) return ConvertHere(size, endsText);
-    pieces_ = std::make_unique<ParallelPieces>(options_.encoding, *leading_, jobs_, readBlock_);
+    pieces_ = std::make_unique<ParallelPieces>(options_.encoding, *leading_, jobs_,
+                                               std::min(readBlock_, kPieceWalkBlock));
     if (pieces_->Workers() == 0) {
       pieces_.reset();
       noWorkers_ = true;

@@ -25,6 +25,10 @@
 
 namespace yamikaze::cli {
 
+// Bytes a worker walks at a time: its splicer holds a copy's place for each,
+// and a quarter of a read block keeps that small with many workers.
+inline constexpr std::size_t kPieceWalkBlock = 1 << 14;
+
 // The number of workers when --jobs is not given: the cores this process may
 // run on (sched_getaffinity), 1 when that cannot be told.
 unsigned DefaultJobs();

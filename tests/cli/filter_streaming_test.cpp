@@ -177,6 +177,56 @@ TEST_F(FilterStreamingProcess, BadByteAtTheEndOfLargeInputLeavesWhatCameBefore) 
   }
 }
 
+// Pieces of whole lines on any number of jobs give what one job gives, byte
+// for byte, on inputs that make many pieces: after every kind of start of
+// the text, whose first units decide every piece.
+TEST_F(FilterStreamingProcess, JobsGiveTheBytesOfOneJob) {
+  const std::u16string body = GeneratedText(13, 1'500'000);
+  for (const std::u16string start : {u"", u"ー", u"゛ｰカー\n", u"ヨー", u"\n"}) {
+    const std::u16string text = start + body;
+    const std::string input = Encoded(text, Encoding::Utf8);
+    const std::string expected = Encoded(Convert(text), Encoding::Utf8);
+    for (const char* jobs : {"-j1", "-j2", "-j3", "-j8", "--whole -j4"}) {
+      const auto run = Run(jobs, input);
+      EXPECT_EQ(run.status, 0) << jobs << ": " << run.err;
+      EXPECT_TRUE(run.out == expected) << jobs << " after a start of " << start.size() << " units";
+    }
+  }
+}
+
+// A bad byte far into the input stops every number of jobs at the same byte,
+// after the same output: the pieces before it, and its own piece up to it.
+TEST_F(FilterStreamingProcess, BadByteAmongManyPiecesStopsEveryJobAlike) {
+  const std::u16string before = GeneratedText(14, 1'200'000);
+  const std::string good = Encoded(before, Encoding::Utf8);
+  const std::string input = good + "\xe3\x81" + Encoded(GeneratedText(15, 600'000), Encoding::Utf8);
+  for (const char* jobs : {"-j1", "-j2", "-j8"}) {
+    const auto run = Run(jobs, input);
+    EXPECT_EQ(run.status, 1) << jobs;
+    EXPECT_TRUE(run.out == Encoded(Convert(before), Encoding::Utf8)) << jobs;
+    EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(good.size()) +
+                           " is not valid UTF-8\n")
+        << jobs;
+  }
+}
+
+// A line that goes on from one file into the next is one line: the run that
+// the files share converts as one, on any number of jobs.
+TEST_F(FilterStreamingProcess, LineAcrossTwoFilesOnEveryJob) {
+  const std::u16string body = GeneratedText(16, 1'500'000);
+  const std::u16string first = body.substr(0, 700'000) + u"\nよろ",
+                       second = u"しく" + body.substr(700'000);
+  const fs::path a = Write("a.txt", Encoded(first, Encoding::Utf8)),
+                 b = Write("b.txt", Encoded(second, Encoding::Utf8));
+  const std::string expected = Encoded(Convert(first + second), Encoding::Utf8);
+  for (const char* jobs : {"-j1", "-j4"}) {
+    const auto run = Run(std::string(jobs) + " " + yamikaze::testing::Quoted(a) + " " +
+                         yamikaze::testing::Quoted(b));
+    EXPECT_EQ(run.status, 0) << jobs << ": " << run.err;
+    EXPECT_TRUE(run.out == expected) << jobs;
+  }
+}
+
 TEST_F(FilterStreamingProcess, BlockThatGrowsPastItsSizeComesOutInOrder) {
   const std::u16string text = GrowingText();
   const auto run = Run("", Encoded(text, Encoding::Utf8));
