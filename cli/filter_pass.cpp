@@ -81,13 +81,7 @@ std::optional<Fault> FilterPass::ReadInput(std::FILE* stream, bool lastInput) {
     if (!serially_) {
       if (auto fault = CutPieces()) return fault;
     }
-    if (!ReadsAtOnce(stream)) {
-      // Everything read so far is converted and written before the wait.
-      if (!serially_) {
-        if (auto fault = GoSerial(false)) return fault;
-      }
-      if (!sink_.Flush()) return Fault{.kind = Fault::Kind::kOutputFailed, .error = errno};
-    }
+    if (auto fault = BeforeAWait(stream)) return fault;
     // Pieces are read up to their size at once, the serial way a block at a time.
     const std::size_t room = capacity_ - heldSize_;
     const long count =
@@ -96,10 +90,44 @@ std::optional<Fault> FilterPass::ReadInput(std::FILE* stream, bool lastInput) {
       return InputFails(Fault{.kind = Fault::Kind::kCannotRead, .input = input_, .error = errno});
     if (count == 0) return InputEnds(lastInput);
     heldSize_ += static_cast<std::size_t>(count);
+    read_ += static_cast<std::size_t>(count);
     if (serially_) {
       if (auto fault = WalkHeld(heldSize_, false, MayCutPieces())) return fault;
     }
   }
+}
+
+// When a read would wait, nothing converted waits with it: the pieces in
+// flight are written as they come while the input has nothing, then the
+// whole lines held go as a piece, and the rest of a line goes serially, so
+// that all that can be written is written before the read waits. Input that
+// comes again before that goes on in pieces.
+std::optional<Fault> FilterPass::BeforeAWait(std::FILE* stream) {
+  while (!ReadsAtOnce(stream)) {
+    if (!serially_) {
+      if (pieces_ && pieces_->InFlight() > 0) {
+        if (!sink_.Flush()) return Fault{.kind = Fault::Kind::kOutputFailed, .error = errno};
+        WaitForInputOrPiece(stream);
+        if (auto fault = WriteReady()) return fault;
+        continue;
+      }
+      if (const std::size_t lines = LinesEnd(held_.get(), heldSize_); lines > 0) {
+        if (auto fault = HandPiece(lines, false)) return fault;
+        continue;
+      }
+      if (auto fault = GoSerial(false)) return fault;
+    }
+    if (!sink_.Flush()) return Fault{.kind = Fault::Kind::kOutputFailed, .error = errno};
+    break;
+  }
+  return std::nullopt;
+}
+
+void FilterPass::WaitForInputOrPiece(std::FILE* stream) {
+  pollfd waits[2] = {{fileno(stream), POLLIN, 0}, {pieces_->WakeFd(), POLLIN, 0}};
+  while (poll(waits, 2, -1) < 0 && errno == EINTR) {
+  }
+  pieces_->ClearWake();
 }
 
 std::optional<Fault> FilterPass::InputEnds(bool lastInput) {
@@ -171,9 +199,12 @@ std::optional<Fault> FilterPass::CutPieces() {
 }
 
 std::optional<Fault> FilterPass::HandPiece(std::size_t size, bool endsText) {
+  // Less than a read block, with every worker idle, costs more to hand over
+  // than to convert: so goes input that comes in dribbles.
+  if (pieces_ && size < readBlock_ && pieces_->InFlight() == 0) return ConvertHere(size, endsText);
   if (!pieces_) {
-    // Serial for what is smaller than a piece while no worker is needed.
-    if (size < pieceSize_ || noWorkers_) return ConvertHere(size, endsText);
+    // Serially while the input is smaller than a piece: no worker is needed.
+    if ((size < pieceSize_ && read_ < pieceSize_) || noWorkers_) return ConvertHere(size, endsText);
     pieces_ = std::make_unique<ParallelPieces>(options_.encoding, *leading_, jobs_,
                                                std::min(readBlock_, kPieceWalkBlock));
     if (pieces_->Workers() == 0) {

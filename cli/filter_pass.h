@@ -39,6 +39,8 @@ class FilterPass {
 
  private:
   std::optional<Fault> ReadInput(std::FILE* stream, bool lastInput);
+  std::optional<Fault> BeforeAWait(std::FILE* stream);
+  void WaitForInputOrPiece(std::FILE* stream);
   std::optional<Fault> InputEnds(bool lastInput);
   std::optional<Fault> InputFails(Fault fault);
   std::optional<Fault> WalkHeld(std::size_t size, bool inputEnds, bool mayCut);
@@ -73,6 +75,7 @@ class FilterPass {
   std::unique_ptr<char[]> held_;  // and the bytes read and not yet converted
   std::size_t heldSize_ = 0;
   std::size_t capacity_ = 0;
+  std::size_t read_ = 0;  // bytes read from every input so far
 };
 
 }  // namespace yamikaze::cli

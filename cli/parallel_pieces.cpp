@@ -1,6 +1,8 @@
 #include "parallel_pieces.h"
 
 #include <sched.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <new>
@@ -49,6 +51,8 @@ ParallelPieces::ParallelPieces(Encoding encoding, std::u16string leading, unsign
       leading_(std::move(leading)),
       // A character is at most four bytes: every block walked takes at least one.
       walkBlock_(std::max<std::size_t>(walkBlock, 4)) {
+  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_ < 0) return;  // no worker then: the filter goes on serially
   threads_.reserve(workers);
   for (unsigned i = 0; i < workers; ++i) {
     try {
@@ -66,6 +70,12 @@ ParallelPieces::~ParallelPieces() {
   }
   toConvert_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  if (wake_ >= 0) close(wake_);
+}
+
+void ParallelPieces::ClearWake() {
+  std::uint64_t count;
+  [[maybe_unused]] const ssize_t got = read(wake_, &count, sizeof count);
 }
 
 std::unique_ptr<Piece> ParallelPieces::Blank() {
@@ -129,6 +139,8 @@ void ParallelPieces::Work() {
                                      [piece](const Queued& q) { return q.piece.get() == piece; });
     queued->converted = true;
     converted_.notify_all();
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
     // The filter stops at this piece, and the converter may be broken: the
     // pieces before it are with other workers.
     if (outOfMemory) return;

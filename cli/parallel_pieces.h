@@ -67,6 +67,12 @@ class ParallelPieces {
   // A piece taken and written, whose buffers serve again.
   void Recycle(std::unique_ptr<Piece> piece);
 
+  // A descriptor that polls readable once a piece has been converted since
+  // the last ClearWake, so that the thread that writes the pieces can wait
+  // for a piece and for its input at once.
+  int WakeFd() const { return wake_; }
+  void ClearWake();
+
  private:
   struct Queued {
     std::unique_ptr<Piece> piece;
@@ -85,6 +91,7 @@ class ParallelPieces {
   std::size_t nextToConvert_ = 0;      // index in inFlight_ of the first not yet taken by a worker
   bool stopping_ = false;
   std::vector<std::unique_ptr<Piece>> spare_;
+  int wake_ = -1;  // an eventfd
   std::vector<std::thread> threads_;
 };
 

@@ -194,6 +194,21 @@ TEST_F(FilterStreamingProcess, JobsGiveTheBytesOfOneJob) {
   }
 }
 
+// From a pipe, which its writer cannot keep full, the filter waits for its
+// input and its pieces at once: the same bytes again, on every number of jobs.
+TEST_F(FilterStreamingProcess, PipedInputGivesTheBytesOfOneJob) {
+  const std::u16string text = GeneratedText(17, 3'000'000);
+  Write("text", Encoded(text, Encoding::Utf8));
+  const std::string expected = Encoded(Convert(text), Encoding::Utf8);
+  using yamikaze::testing::Quoted;
+  for (const char* jobs : {"-j1", "-j2", "-j8", ""}) {
+    const std::string command = "cat " + Quoted(dir_ / "text") + " | " + Quoted(YAMIKAZE_CONVERT) +
+                                " " + jobs + " > " + Quoted(dir_ / "out");
+    EXPECT_EQ(std::system(command.c_str()), 0) << jobs;
+    EXPECT_TRUE(Read(dir_ / "out") == expected) << jobs;
+  }
+}
+
 // A bad byte far into the input stops every number of jobs at the same byte,
 // after the same output: the pieces before it, and its own piece up to it.
 TEST_F(FilterStreamingProcess, BadByteAmongManyPiecesStopsEveryJobAlike) {
