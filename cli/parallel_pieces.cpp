@@ -59,6 +59,8 @@ ParallelPieces::ParallelPieces(Encoding encoding, std::u16string leading, unsign
       threads_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
       break;  // as many as the system allows
+    } catch (const std::bad_alloc&) {
+      break;
     }
   }
 }
@@ -120,20 +122,25 @@ std::unique_ptr<Piece> ParallelPieces::TakeOldest(bool wait) {
 }
 
 void ParallelPieces::Work() {
-  BlockConverter converter(encoding_);
+  std::unique_ptr<BlockConverter> converter;
+  try {
+    converter = std::make_unique<BlockConverter>(encoding_);
+  } catch (const std::bad_alloc&) {
+    // The pieces it takes say so: the filter stops at the first.
+  }
   std::unique_lock lock(mutex_);
   for (;;) {
     toConvert_.wait(lock, [this] { return stopping_ || nextToConvert_ < inFlight_.size(); });
     if (stopping_) return;
     Piece* piece = inFlight_[nextToConvert_++].piece.get();
     lock.unlock();
-    bool outOfMemory = false;
+    bool outOfMemory = converter == nullptr;
     try {
-      ConvertPiece(*piece, leading_, walkBlock_, converter);
+      if (converter) ConvertPiece(*piece, leading_, walkBlock_, *converter);
     } catch (const std::bad_alloc&) {
-      piece->fault = Fault{.kind = Fault::Kind::kOutOfMemory};
       outOfMemory = true;
     }
+    if (outOfMemory) piece->fault = Fault{.kind = Fault::Kind::kOutOfMemory};
     lock.lock();
     const auto queued = std::find_if(inFlight_.begin(), inFlight_.end(),
                                      [piece](const Queued& q) { return q.piece.get() == piece; });
