@@ -5,7 +5,9 @@
 // It must on every block path this processor can run (the UTF-8 walk's window
 // check follows it) and for every read block: the first two bytes choose two
 // sizes of 1 to 256 bytes that cut the rest into blocks, its characters
-// across their edges, and the program's own size reads it in one.
+// across their edges, and the program's own size reads it in one. The same
+// two bytes pick a number of jobs, 1 to 4, and the size of their pieces, 1 to
+// 64 bytes, so that most inputs with line feeds make several.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -41,10 +43,12 @@ void PrintRun(const char* label, const FilterRun& run) {
 }
 
 [[noreturn]] void Differs(const std::string& input, Encoding encoding, fast::BlockPath path,
-                          std::size_t readBlock, const FilterRun& filtered,
+                          const testing::Cuts& cuts, const FilterRun& filtered,
                           const FilterRun& whole) {
-  std::fprintf(stderr, "filter differs from the whole text: %s, %s path, read blocks of %zu\n",
-               NameOf(encoding), fast::NameOf(path), readBlock);
+  std::fprintf(stderr,
+               "filter differs from the whole text: %s, %s path, read blocks of %zu, %u jobs in "
+               "pieces of %zu\n",
+               NameOf(encoding), fast::NameOf(path), cuts.readBlock, cuts.jobs, cuts.pieceSize);
   std::fprintf(stderr, "  input \"%s\"\n", testing::Escaped(input).c_str());
   PrintRun("filter", filtered);
   PrintRun("whole text", whole);
@@ -63,14 +67,20 @@ std::vector<std::size_t> ReadBlocks(std::uint8_t first, std::uint8_t second, std
   return blocks;
 }
 
+// The jobs and their pieces that the first two bytes pick.
+testing::Cuts JobsOf(std::uint8_t first, std::uint8_t second) {
+  return {.jobs = 1u + (first ^ second) % 4u, .pieceSize = 1u + (first + second) % 64u};
+}
+
 void CheckEveryWay(const std::string& input, Encoding encoding,
-                   const std::vector<std::size_t>& readBlocks) {
+                   const std::vector<std::size_t>& readBlocks, testing::Cuts cuts) {
   const FilterRun whole = WholeTextOnTheScalarPath(input, encoding);
   for (const fast::BlockPath path : fast::AvailableBlockPaths()) {
     fast::UseBlockPath(path);
     for (const std::size_t readBlock : readBlocks) {
-      const FilterRun filtered = testing::RunInProcess(input, encoding, readBlock);
-      if (!(filtered == whole)) Differs(input, encoding, path, readBlock, filtered, whole);
+      cuts.readBlock = readBlock;
+      const FilterRun filtered = testing::RunInProcess(input, encoding, cuts);
+      if (!(filtered == whole)) Differs(input, encoding, path, cuts, filtered, whole);
     }
   }
 }
@@ -84,6 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::vector<std::size_t> readBlocks = ReadBlocks(data[0], data[1], input.size());
   for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp932})
-    CheckEveryWay(input, encoding, readBlocks);
+    CheckEveryWay(input, encoding, readBlocks, JobsOf(data[0], data[1]));
   return 0;
 }
