@@ -2,7 +2,8 @@
 // decoded text at once must give the same bytes, and bad input the same
 // message at the same offset after the same bytes, whatever the input,
 // however it is cut into read blocks, on any number of jobs with pieces of
-// any size, and on every path of the UTF-8 walk. Generated inputs, a new seed each run (printed;
+// any size, written in its own encoding or the other, and on every path of
+// the UTF-8 walk. Generated inputs, a new seed each run (printed;
 // set YAMIKAZE_DIFFERENTIAL_SEED to repeat one); a failure prints the shrunk input and the seed.
 #include <gtest/gtest.h>
 
@@ -181,14 +182,15 @@ std::string Described(const Cuts& cuts) {
          " jobs in pieces of " + std::to_string(cuts.pieceSize) + (cuts.whole ? ", --whole" : "");
 }
 
-// The first path on which the filter's result differs from WholeText's.
-std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding encoding,
+// The first path on which the filter's result, reading `from` and writing
+// `to`, differs from WholeText's.
+std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding from, Encoding to,
                                            const Cuts& cuts,
                                            std::span<const fast::BlockPath> paths) {
-  const FilterRun whole = WholeText(input, encoding, cuts.whole);
+  const FilterRun whole = WholeText(input, from, to, cuts.whole);
   for (const fast::BlockPath path : paths) {
     fast::UseBlockPath(path);
-    if (!(RunInProcess(input, encoding, cuts) == whole)) return path;
+    if (!(RunInProcess(input, from, to, cuts) == whole)) return path;
   }
   return std::nullopt;
 }
@@ -196,7 +198,11 @@ std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding en
 std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding encoding,
                                            std::size_t block,
                                            std::span<const fast::BlockPath> paths) {
-  return FailingPath(input, encoding, Cuts{.readBlock = block}, paths);
+  return FailingPath(input, encoding, encoding, Cuts{.readBlock = block}, paths);
+}
+
+Encoding Other(Encoding encoding) {
+  return encoding == Encoding::Utf8 ? Encoding::Cp932 : Encoding::Utf8;
 }
 
 void ExpectFilterEqualsWholeText(Encoding encoding,
@@ -207,20 +213,24 @@ void ExpectFilterEqualsWholeText(Encoding encoding,
   for (int i = 0; i < kGeneratedInputs && failures < 3; ++i) {
     const std::string input = generate(generator);
     const Cuts cuts = generator.Cut();
+    // One input in four is written in the other encoding: every character
+    // beyond ASCII written anew.
+    const Encoding to = generator.Below(4) == 0 ? Other(encoding) : encoding;
     // One path per input, in turn: each meets every kind of input.
     const std::span<const fast::BlockPath> path(&paths.Paths()[i % paths.Paths().size()], 1);
     const auto fails = [&](const std::string& bytes) {
-      return FailingPath(bytes, encoding, cuts, path).has_value();
+      return FailingPath(bytes, encoding, to, cuts, path).has_value();
     };
     refused += WholeText(input, encoding).status != 0;
     if (!fails(input)) continue;
     ++failures;
     const std::string minimal = testing::ShrinkFailingInput(input, fails);
     fast::UseBlockPath(path[0]);
-    const FilterRun filtered = RunInProcess(minimal, encoding, cuts),
-                    whole = WholeText(minimal, encoding, cuts.whole);
-    ADD_FAILURE() << testing::DifferentialSeedSetting() << ", " << Described(cuts) << ", "
-                  << NameOf(path[0]) << " path, minimal input \"" << Escaped(minimal)
+    const FilterRun filtered = RunInProcess(minimal, encoding, to, cuts),
+                    whole = WholeText(minimal, encoding, to, cuts.whole);
+    ADD_FAILURE() << testing::DifferentialSeedSetting() << ", " << Described(cuts)
+                  << (to != encoding ? ", into the other encoding" : "") << ", " << NameOf(path[0])
+                  << " path, minimal input \"" << Escaped(minimal)
                   << "\"\n  filter: " << filtered.status << " \"" << Escaped(filtered.out) << "\" "
                   << filtered.err << "\n  whole:  " << whole.status << " \"" << Escaped(whole.out)
                   << "\" " << whole.err;
@@ -240,7 +250,8 @@ TEST(FilterDifferential, Cp932EqualsConvertingTheWholeText) {
 // long-vowel mark at the very start of the text (after any voiced or
 // semi-voiced marks, which go first) removes every long-vowel mark of the
 // text. Each start, on every number of jobs and pieces down to a line each,
-// and the marks cut into read blocks of a byte.
+// and the marks cut into read blocks of a byte; in each encoding, into the
+// other, and after a UTF-8 byte-order mark, which is no part of the text.
 TEST(FilterDifferential, TheTextsStartDecidesEveryPiece) {
   constexpr const char* kStarts[] = {
       "ー",  "ｰ",          "ーー", "゛ー", "ﾞﾟｰ", "゜゛ーカ", "゛",
@@ -249,17 +260,70 @@ TEST(FilterDifferential, TheTextsStartDecidesEveryPiece) {
   const std::string lines = "カー\nミルキー\r\nーカー\nab\nヨーヨー\n";
   int failures = 0;
   for (const char* start : kStarts) {
-    for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp932}) {
+    for (const Encoding from : {Encoding::Utf8, Encoding::Cp932}) {
       std::u16string text;
       Decoder(Encoding::Utf8).Decode(start + lines + lines + lines, true, text);
       std::string input;
-      ASSERT_FALSE(Encoder(encoding).Encode(text, true, input).has_value()) << start;
-      for (const unsigned jobs : {2u, 3u, 8u}) {
-        for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{16}}) {
-          for (const std::size_t block : {std::size_t{1}, kReadBlock}) {
+      ASSERT_FALSE(Encoder(from).Encode(text, true, input).has_value()) << start;
+      for (const bool marked : {false, true}) {
+        if (marked && from != Encoding::Utf8) continue;
+        const std::string bytes = marked ? "\xEF\xBB\xBF" + input : input;
+        for (const Encoding to : {from, Other(from)}) {
+          for (const unsigned jobs : {2u, 3u, 8u}) {
+            for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{16}}) {
+              for (const std::size_t block : {std::size_t{1}, kReadBlock}) {
+                const Cuts cuts{.readBlock = block, .jobs = jobs, .pieceSize = piece};
+                if (RunInProcess(bytes, from, to, cuts) == WholeText(bytes, from, to)) continue;
+                ADD_FAILURE() << "\"" << Escaped(bytes) << "\" into "
+                              << (to == Encoding::Utf8 ? "UTF-8" : "code page 932") << ", "
+                              << Described(cuts);
+                if (++failures == 3) return;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A bad UTF-8 byte in Shift_JIS text, the hint's reach (256 bytes from it)
+// ending before, at or after the input's end or a lead byte, and lines of
+// UTF-8 before it to make pieces: the hint looks at the same bytes across
+// read blocks, pieces and the bytes still to read, whatever the cuts.
+TEST(FilterDifferential, TheHintLooksAsFarWhateverTheCuts) {
+  const std::string before = Repeated("よろしく\n", 40);
+  const std::string sjis = Repeated("\x82\xe6\x82\xeb\x82\xb5\x82\xad\r\n", 25);  // 250 bytes
+  struct Case {
+    std::string tail;  // from the bad byte on
+    bool hint;
+  };
+  const Case cases[] = {
+      {sjis + sjis, true},
+      {sjis + "abcde\x82", false},     // the input ends in a lead byte within the reach
+      {sjis + "abcde\x82\x40", true},  // the reach cuts a whole character
+      {sjis + "abcde\x82\xff", true},  // the reach cuts it before its bad second byte
+      {sjis + "abcd\x82\xff", false},  // a bad second byte within the reach
+      {sjis.substr(0, 200) + "\x85\x40" + sjis, false},
+      {"\x82\xe6\n" + sjis, true},
+  };
+  int failures = 0;
+  for (const Case& c : cases) {
+    const std::string input = before + c.tail;
+    EXPECT_EQ(
+        WholeText(input, Encoding::Utf8).err.find("reads as code page 932") != std::string::npos,
+        c.hint)
+        << Escaped(c.tail.substr(c.tail.size() - 8));
+    for (const Encoding to : {Encoding::Utf8, Encoding::Cp932}) {
+      const FilterRun whole = WholeText(input, Encoding::Utf8, to);
+      for (const unsigned jobs : {1u, 2u, 8u}) {
+        for (const std::size_t piece :
+             {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{300}, kPieceSize}) {
+          for (const std::size_t block :
+               {std::size_t{1}, std::size_t{5}, std::size_t{255}, std::size_t{256}, kReadBlock}) {
             const Cuts cuts{.readBlock = block, .jobs = jobs, .pieceSize = piece};
-            if (RunInProcess(input, encoding, cuts) == WholeText(input, encoding)) continue;
-            ADD_FAILURE() << "\"" << Escaped(input) << "\", " << Described(cuts);
+            if (RunInProcess(input, Encoding::Utf8, to, cuts) == whole) continue;
+            ADD_FAILURE() << "\"" << Escaped(c.tail) << "\", " << Described(cuts);
             if (++failures == 3) return;
           }
         }

@@ -223,6 +223,62 @@ TEST_F(FilterStreamingProcess, BadByteAmongManyPiecesStopsEveryJobAlike) {
   }
 }
 
+// Into the other encoding on every number of jobs: each character beyond
+// ASCII written anew, piece by piece, as one job writes it. Each input's
+// byte-order mark is taken off before its bytes are cut into pieces, and the
+// first one's written again in UTF-8; the long-vowel mark after it is still
+// the text's first character, which every piece starts from.
+TEST_F(FilterStreamingProcess, JobsBetweenEncodingsAndAfterMarksGiveTheBytesOfOneJob) {
+  std::string body;  // text that code page 932 holds too
+  for (int i = 0; body.size() < 3'000'000; ++i)
+    body += "ヨーロシク 夜露死苦 ｶﾞﾝﾊﾞﾚ" + std::to_string(i) + "\r\nミルキー、①Ⅹ～ ab" +
+            std::string(i % 7, 'z') + "\nケンカジョウトウー\n";
+  // The first file ends inside a line, which the second goes on with.
+  const std::size_t cut = body.find("ミルキー", 1'000'000);
+  const std::string mark = "\xEF\xBB\xBF", first = "ー" + body.substr(0, cut),
+                    second = body.substr(cut);
+  using yamikaze::testing::Quoted;
+  using yamikaze::testing::WholeText;
+  const fs::path a = Write("a.txt", mark + first), b = Write("b.txt", mark + second);
+  const std::string files = Quoted(a) + " " + Quoted(b);
+  std::u16string text;
+  Decoder(Encoding::Utf8).Decode(first + second, true, text);
+  const fs::path sjis = Write("sjis.txt", Encoded(text, Encoding::Cp932));
+  struct Case {
+    std::string args;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {files, WholeText(mark + first + second, Encoding::Utf8).out},
+      {"-t cp932 " + files, WholeText(mark + first + second, Encoding::Utf8, Encoding::Cp932).out},
+      {"-f cp932 " + Quoted(sjis),
+       WholeText(Encoded(text, Encoding::Cp932), Encoding::Cp932, Encoding::Utf8).out},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.expected.empty());
+    for (const char* jobs : {"-j1", "-j2", "-j8", "--whole -j4"}) {
+      const auto run = Run(std::string(jobs) + " " + c.args);
+      EXPECT_EQ(run.status, 0) << jobs << " " << c.args << ": " << run.err;
+      EXPECT_TRUE(run.out == c.expected) << jobs << " " << c.args;
+    }
+  }
+}
+
+// A Shift_JIS line far into UTF-8 input fails in a piece with the hint at
+// code page 932, as on one job.
+TEST_F(FilterStreamingProcess, HintAtCp932FromAPiece) {
+  const std::string good = Encoded(GeneratedText(18, 1'200'000), Encoding::Utf8) + "\n";
+  const std::string input = good + "\x82\xe6\x82\xeb\x82\xb5\x82\xad\r\n";
+  for (const char* jobs : {"-j1", "-j4"}) {
+    const auto run = Run(jobs, input);
+    EXPECT_EQ(run.status, 1) << jobs;
+    EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(good.size()) +
+                           " is not valid UTF-8 (it reads as code page 932: try --encoding "
+                           "cp932)\n")
+        << jobs;
+  }
+}
+
 // A line that goes on from one file into the next is one line: the run that
 // the files share converts as one, on any number of jobs.
 TEST_F(FilterStreamingProcess, LineAcrossTwoFilesOnEveryJob) {
