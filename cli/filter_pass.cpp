@@ -348,12 +348,15 @@ Fault FilterPass::Located(Fault fault, std::size_t at) const {
 }
 
 // Reads the rest of the bytes the hint of a bad UTF-8 byte looks at, when
-// they are still to be read from the input being read.
+// they are still to be read from the input being read. The hint waits for
+// them (or the input's end), so that it does not depend on how the input came;
+// what was converted before the fault does not wait with it.
 void FilterPass::ReadTail(Fault& fault) {
   if (options_.from != Encoding::Utf8 || fault.input != input_ || inputEnded_ || stream_ == nullptr)
     return;
   std::string& tail = fault.tail;
   while (tail.size() < kTailKept) {
+    if (!ReadsAtOnce(stream_)) sink_.Flush();  // a failure here is told by the last flush
     const std::size_t had = tail.size();
     tail.resize(kTailKept);
     const long count = ReadSome(stream_, tail.data() + had, kTailKept - had);

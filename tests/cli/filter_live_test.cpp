@@ -147,6 +147,25 @@ TEST(FilterLive, WhatIsWrittenComesOutBeforeTheInputEnds) {
   }
 }
 
+// A byte-order mark waits only for its three bytes, and the long-vowel mark
+// after it is still the text's first character. A bad byte stops the filter:
+// its line waits for the bytes the hint at code page 932 looks at, or the
+// input's end, but what came before the bad byte comes out before that.
+TEST(FilterLive, MarkAndBadByteWaitOnlyForWhatTheyNeed) {
+  for (const char* jobs : {"-j1", "-j4"}) {
+    SCOPED_TRACE(jobs);
+    LiveFilter filter({jobs}, false);
+    filter.Write("\xEF\xBB");
+    filter.Write("\xBFーカー\n");
+    EXPECT_EQ(filter.ReadUntil("\n"), "\xEF\xBB\xBF嘩\n");
+    filter.Write("よろしく\xFF");
+    EXPECT_EQ(filter.ReadUntil("苦"), "夜露死苦");
+    filter.CloseInput();
+    EXPECT_EQ(filter.ReadToEnd(), "");
+    EXPECT_EQ(filter.Wait(), 1);
+  }
+}
+
 using FilterLiveProcess = yamikaze::testing::FilterProcessTest;
 
 // yes never ends: the filter must, once head has its line and is gone.
