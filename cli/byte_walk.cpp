@@ -82,6 +82,13 @@ class Copier {
     return {taken, std::nullopt};
   }
 
+  // The character at `at` is invalid: what comes before it is handed over
+  // all the same, since the output keeps what was converted before a fault.
+  WalkResult Refuse(std::size_t at) {
+    if (at > from_) splicer_.Copy(block_.data() + from_, at - from_);
+    return {at, at};
+  }
+
  private:
   std::string_view block_;
   KanaSplicer& splicer_;
@@ -159,7 +166,7 @@ class Utf8Walker {
       if (unit == 0) {
         const std::size_t length = SequenceLength(bytes_ + at, size_ - at);
         if (length == kCut && !last_) return copier_.Done(at);
-        if (length == 0 || length == kCut) return WalkResult{at, at};
+        if (length == 0 || length == kCut) return copier_.Refuse(at);
         at += length;  // a kana is three bytes: it takes the branch below
         continue;
       }
@@ -203,7 +210,7 @@ WalkResult WalkUtf8BeyondAscii(std::string_view block, bool last, KanaSplicer& s
     }
     const std::size_t length = SequenceLength(bytes + at, size - at);
     if (length == kCut && !last) return copier.Done(at);
-    if (length == 0 || length == kCut) return {at, at};
+    if (length == 0 || length == kCut) return copier.Refuse(at);
     char32_t c = bytes[at] & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) c = c << 6 | (bytes[at + k] & 0x3F);
     if (c < 0x10000) {
@@ -245,11 +252,10 @@ WalkResult WalkCp932(std::string_view block, bool last, Handover handover, KanaS
       code = lead;
       length = 1;
     } else if (at + 1 == size) {
-      if (!last) return copier.Done(at);
-      return {at, at};
+      return last ? copier.Refuse(at) : copier.Done(at);
     } else {
       c = table.Double(lead, bytes[at + 1]);
-      if (c == Cp932Table::kNoCharacter) return {at, at};
+      if (c == Cp932Table::kNoCharacter) return copier.Refuse(at);
       code = static_cast<std::uint16_t>(lead << 8 | bytes[at + 1]);
       length = 2;
     }

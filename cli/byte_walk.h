@@ -13,8 +13,8 @@ namespace yamikaze::cli {
 
 struct WalkResult {
   std::size_t taken;  // bytes walked; the rest, a character cut by the end, waits for more
-  std::optional<std::size_t>
-      badByte;  // offset in the block of the first byte of an invalid character
+  std::optional<std::size_t> badByte;  // offset in the block of the first byte of an invalid
+                                       // character, everything before it handed over
 };
 
 // What the walk hands to the engine as code units: the kana only, when the

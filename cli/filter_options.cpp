@@ -74,6 +74,20 @@ Match MatchEncodingOption(std::string_view arg) {
   return {};
 }
 
+// The number of jobs in `text`: 1 or more, decimal.
+bool SetJobs(std::string_view text, FilterOptions& options) {
+  constexpr unsigned kMostJobs = 1024;
+  unsigned jobs = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+    if (jobs > kMostJobs) return false;
+  }
+  if (text.empty() || jobs == 0) return false;
+  options.jobs = jobs;
+  return true;
+}
+
 }  // namespace
 
 std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std::string>& args) {
@@ -101,6 +115,19 @@ std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std
       if (!SetEncoding(name, match.option->sets, options))
         return UsageError{
             Format(_("unknown encoding '%s': use utf-8 or cp932"), std::string(name).c_str())};
+    } else if (arg == "--whole") {
+      options.whole = true;
+    } else if (arg.starts_with("-j") || arg == "--jobs" || arg.starts_with("--jobs=")) {
+      std::string_view count;
+      if (arg == "-j" || arg == "--jobs") {
+        if (i + 1 == args.size()) return UsageError{_("--jobs needs a number: 1 or more")};
+        count = args[++i];
+      } else {
+        count = arg.substr(arg.starts_with("--") ? std::string_view("--jobs=").size() : 2);
+      }
+      if (!SetJobs(count, options))
+        return UsageError{
+            Format(_("invalid number of jobs '%s': use 1 to 1024"), std::string(count).c_str())};
     } else {
       return UsageError{Format(_("unknown option '%s'"), std::string(arg).c_str())};
     }
@@ -111,7 +138,8 @@ std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std
 std::string FilterUsage() {
   // In paragraphs, each translated on its own.
   std::string usage =
-      _("Usage: yamikaze-convert [-f NAME] [-t NAME] [--encoding NAME] [FILE]...\n");
+      _("Usage: yamikaze-convert [-f NAME] [-t NAME] [--encoding NAME] [-j N] [--whole]\n"
+        "                        [FILE]...\n");
   usage +=
       _("Rewrites the kana of a text into ateji kanji (ヨロシク → 夜露死苦).\n"
         "Reads the FILEs in order, or standard input when none is named (or for -),\n"
@@ -124,6 +152,11 @@ std::string FilterUsage() {
         "  -t, --to NAME        write NAME, utf-8 (the default) or cp932; also --to=NAME,\n"
         "                       --to-code=NAME\n"
         "      --encoding NAME  read and write NAME; also --encoding=NAME\n"
+        "  -j, --jobs N         convert on N threads (the default: one for each core this\n"
+        "                       process may use); the output is the same for any N;\n"
+        "                       also -jN, --jobs=N\n"
+        "      --whole          write nothing unless all the input converts: on bad\n"
+        "                       input, standard output stays empty\n"
         "  -h, --help           show this help and exit\n"
         "  -V, --version        show the version and exit\n"
         "      --               take every later argument as a file name\n");
@@ -135,14 +168,19 @@ std::string FilterUsage() {
         "and the output is UTF-8.\n");
   usage += "\n";
   usage +=
+      _("The output is written as it is converted (a kana run once its end is known),\n"
+        "and line by line to a terminal. On bad input the filter stops: what it\n"
+        "converted before stays written, and one line on standard error says where.\n");
+  usage += "\n";
+  usage +=
       _("In code page 932, a character that has two codes (such as the NEC-selected\n"
         "IBM extensions at 0xED40-0xEEFC) comes out with the code Windows prefers:\n"
         "0xED40 as 0xFA5C, 0x8790 as 0x81E0.\n");
   usage += "\n";
   usage +=
-      _("Exit status: 0 on success; 1 when an input cannot be read or decoded, or the\n"
-        "result cannot be encoded or written (nothing is written to standard output\n"
-        "then); 2 for a wrong command line.\n");
+      _("Exit status: 0 on success; 1 when an input cannot be read or decoded, the\n"
+        "result cannot be encoded or written, or memory runs out; 2 for a wrong\n"
+        "command line.\n");
   return usage;
 }
 

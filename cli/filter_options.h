@@ -15,6 +15,8 @@ struct FilterOptions {
   std::vector<std::string> files;  // empty: standard input; "-" also names it
   bool help = false;
   bool version = false;
+  bool whole = false;  // --whole: nothing is written unless all the input converts
+  unsigned jobs = 0;   // -j/--jobs: threads that convert; 0 for the cores this process may use
 };
 
 struct UsageError {

@@ -100,25 +100,41 @@ std::size_t PutCp932(std::u16string_view text, Target& target) {
 
 }  // namespace
 
-std::optional<SpliceError> KanaSplicer::Flush(OutputSpool& spool) {
+std::optional<SpliceError> KanaSplicer::Flush(OutputSink& sink) {
   converted_.clear();
   converter_.Feed(std::u16string_view(units_).substr(0, used_), converted_);
   used_ = 0;
-  return Splice(spool);
+  return Splice(sink);
 }
 
-std::optional<SpliceError> KanaSplicer::Finish(OutputSpool& spool) {
+std::optional<SpliceError> KanaSplicer::Finish(OutputSink& sink) {
   converted_.clear();
   converter_.Feed(std::u16string_view(units_).substr(0, used_), converted_);
   converter_.Finish(converted_);
   used_ = 0;
-  return Splice(spool);
+  return Splice(sink);
+}
+
+void KanaSplicer::ContinueAfter(std::u16string_view leading) {
+  static constexpr char kNoBytes[kOverwrite] = {};  // the placeholders' copies: nothing
+  MakeRoom(leading.size() + 1);
+  blockEnd_ = kNoBytes + sizeof kNoBytes;
+  for (const char16_t unit : leading) {
+    if (IsPlaceholder(unit)) {
+      Copy(kNoBytes, 0);
+    } else {
+      Unit(unit);
+    }
+  }
+  Copy(kNoBytes, 0);
+  NoOutput nowhere;
+  Flush(nowhere);
 }
 
 // Writes the converted text with each placeholder replaced by its bytes. The
 // engine holds back only kana, so every placeholder handed over comes out now.
 // In slices, so that the bytes of one long run never pile up in memory.
-std::optional<SpliceError> KanaSplicer::Splice(OutputSpool& spool) {
+std::optional<SpliceError> KanaSplicer::Splice(OutputSink& sink) {
   const std::u16string_view text = converted_;
   static_assert(Target::kShortCopy <= kOverwrite);
   Target target{nullptr, bytes_.get() + kDrainAt, blockEnd_, copies_.cbegin()};
@@ -134,26 +150,28 @@ std::optional<SpliceError> KanaSplicer::Splice(OutputSpool& spool) {
     if (stop == end) {
       at = end;
     } else if (text[stop] == kPlaceholder) {
-      error = Hold(*target.copy++, spool);
+      error = Hold(*target.copy++, sink);
       at = stop + 1;
     } else {
-      error = SpliceError{CharacterAt(text, stop)};
+      // What came before it is written all the same.
+      error = Drain(sink);
+      if (!error) error = SpliceError{CharacterAt(text, stop)};
     }
-    if (!error && filled_ >= kDrainAt) error = Drain(spool);
+    if (!error && filled_ >= kDrainAt) error = Drain(sink);
   }
-  if (!error) error = Drain(spool);
+  if (!error) error = Drain(sink);
   copied_ = 0;
   return error;
 }
 
 // A copy the slice left: the buffer was full, or the copy is long.
-std::optional<SpliceError> KanaSplicer::Hold(std::string_view bytes, OutputSpool& spool) {
-  if (auto error = Drain(spool)) return error;
-  return spool.Append(bytes) ? std::nullopt : std::optional<SpliceError>(SpliceError{});
+std::optional<SpliceError> KanaSplicer::Hold(std::string_view bytes, OutputSink& sink) {
+  if (auto error = Drain(sink)) return error;
+  return sink.Append(bytes) ? std::nullopt : std::optional<SpliceError>(SpliceError{});
 }
 
-std::optional<SpliceError> KanaSplicer::Drain(OutputSpool& spool) {
-  if (!spool.Append(std::string_view(bytes_.get(), filled_))) return SpliceError{};
+std::optional<SpliceError> KanaSplicer::Drain(OutputSink& sink) {
+  if (!sink.Append(std::string_view(bytes_.get(), filled_))) return SpliceError{};
   filled_ = 0;
   return std::nullopt;
 }

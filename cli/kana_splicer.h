@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "encoding.h"
-#include "output_spool.h"
+#include "output_sink.h"
 #include "yamikaze/engine.h"
 
 namespace yamikaze::cli {
 
 // Why a flush failed: the character the output encoding cannot hold, or
-// (when empty) the spool, with errno telling why.
+// (when empty) the sink, with errno telling why. What was converted before
+// that character has reached the sink.
 struct SpliceError {
   std::optional<char32_t> unencodable;
 };
@@ -35,9 +36,7 @@ class KanaSplicer {
   // each of its bytes and one more, before the next Flush. Copies from the
   // block may be read a little past their end while inside it.
   void StartBlock(std::string_view block) {
-    const std::size_t count = block.size() + 1;
-    if (units_.size() - used_ < count) units_.resize(used_ + count);
-    if (copies_.size() - copied_ < count) copies_.resize(copied_ + count);
+    MakeRoom(block.size() + 1);
     blockEnd_ = block.data() + block.size();
   }
 
@@ -63,18 +62,29 @@ class KanaSplicer {
   }
 
   // Converts what was handed over, but for a kana run that may continue, and
-  // adds the bytes to `spool`.
-  std::optional<SpliceError> Flush(OutputSpool& spool);
+  // adds the bytes to `sink`.
+  std::optional<SpliceError> Flush(OutputSink& sink);
 
   // Converts the rest: the text is complete.
-  std::optional<SpliceError> Finish(OutputSpool& spool);
+  std::optional<SpliceError> Finish(OutputSink& sink);
+
+  // What was handed over since the last flush, as the engine will see it:
+  // each stretch of copied bytes as one placeholder.
+  std::u16string_view Handed() const { return std::u16string_view(units_).substr(0, used_); }
+  static constexpr bool IsPlaceholder(char16_t unit) { return unit == kPlaceholder; }
+
+  // A new text that goes on from where an earlier one began with `leading`
+  // (code units as Handed gives them, the last followed by anything): the
+  // engine is told that start and converts what follows as it would there.
+  // Nothing is written for the start itself.
+  void ContinueAfter(std::u16string_view leading);
 
  private:
   // No conversion of a kana run holds U+0000: its results are kanji, Latin
   // letters, kana and kana punctuation.
   static constexpr char16_t kPlaceholder = u'\0';
 
-  static constexpr std::size_t kDrainAt = 1 << 16;  // bytes gathered before they go to the spool
+  static constexpr std::size_t kDrainAt = 1 << 16;  // bytes gathered before they go to the sink
   static constexpr std::size_t kEncodeSlice =
       1 << 14;                                   // code units encoded between two looks at that
   static constexpr std::size_t kOverwrite = 16;  // bytes a write may run past its end
@@ -83,9 +93,15 @@ class KanaSplicer {
   // surrogate pair whole) at three bytes each, and what the last write overruns.
   static constexpr std::size_t kBufferSize = 2 * kDrainAt + 3 * (kEncodeSlice + 1) + kOverwrite;
 
-  std::optional<SpliceError> Splice(OutputSpool& spool);
-  std::optional<SpliceError> Hold(std::string_view bytes, OutputSpool& spool);
-  std::optional<SpliceError> Drain(OutputSpool& spool);
+  // Room for `count` calls of Copy or Unit.
+  void MakeRoom(std::size_t count) {
+    if (units_.size() - used_ < count) units_.resize(used_ + count);
+    if (copies_.size() - copied_ < count) copies_.resize(copied_ + count);
+  }
+
+  std::optional<SpliceError> Splice(OutputSink& sink);
+  std::optional<SpliceError> Hold(std::string_view bytes, OutputSink& sink);
+  std::optional<SpliceError> Drain(OutputSink& sink);
 
   Encoding encoding_;
   StreamingConverter converter_;
@@ -95,7 +111,7 @@ class KanaSplicer {
   std::size_t copied_ = 0;                // in its first copied_ entries
   const char* blockEnd_ = nullptr;        // end of the block the copies are from
   std::u16string converted_;
-  std::unique_ptr<char[]> bytes_;  // output on its way to the spool,
+  std::unique_ptr<char[]> bytes_;  // output on its way to the sink,
   std::size_t filled_ = 0;         // in its first filled_ bytes
 };
 

@@ -1,17 +1,19 @@
 // Holds the filter's output until the whole input has been read and converted
 // without error, so that bad input leaves standard output empty however far
-// into the input it stands. The first megabytes stay in memory; beyond that
-// the output spills to an unnamed temporary file, so memory does not grow
-// with the input.
+// into the input it stands (--whole). The first megabytes stay in memory;
+// beyond that the output spills to an unnamed temporary file, so memory does
+// not grow with the input.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "output_sink.h"
+
 namespace yamikaze::cli {
 
-class OutputSpool {
+class OutputSpool final : public OutputSink {
  public:
   static constexpr std::size_t kInMemory = 4u << 20;  // bytes held before spilling
 
@@ -21,7 +23,7 @@ class OutputSpool {
   OutputSpool& operator=(const OutputSpool&) = delete;
 
   // Adds bytes at the end. False when the temporary file fails; errno tells why.
-  bool Append(std::string_view bytes);
+  bool Append(std::string_view bytes) override;
 
   // Writes out what the temporary file still buffers: called once all is
   // appended. False when the temporary file fails; errno tells why.

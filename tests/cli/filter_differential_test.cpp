@@ -1,7 +1,9 @@
 // The filter walks bytes and decodes only the kana; converting the whole
 // decoded text at once must give the same bytes, and bad input the same
-// message at the same offset, whatever the input and however it is cut into
-// read blocks, and on every path of the UTF-8 walk. Generated inputs, a new seed each run (printed;
+// message at the same offset after the same bytes, whatever the input,
+// however it is cut into read blocks, on any number of jobs with pieces of
+// any size, written in its own encoding or the other, and on every path of
+// the UTF-8 walk. Generated inputs, a new seed each run (printed;
 // set YAMIKAZE_DIFFERENTIAL_SEED to repeat one); a failure prints the shrunk input and the seed.
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int kGeneratedInputs = 3000;
 
+using yamikaze::testing::Cuts;
 using yamikaze::testing::Escaped;
 using yamikaze::testing::FilterRun;
 using yamikaze::testing::RunInProcess;
@@ -87,6 +90,7 @@ class InputGenerator {
     const std::size_t pieces = Below(10) == 0 ? 200 : 1 + Below(8);
     for (std::size_t i = 0; i < pieces; ++i) {
       if (Below(4) == 0) bytes += Oddity();
+      if (Below(3) == 0) bytes += '\n';  // where the input is cut into pieces
       bytes += Utf8Of(text_.Text(6));
       if (Below(20) == 0) bytes += std::string(Below(3000), 'a');
       if (Below(12) == 0)
@@ -104,6 +108,7 @@ class InputGenerator {
     std::string bytes;
     const std::size_t pieces = Below(10) == 0 ? 200 : 1 + Below(8);
     for (std::size_t i = 0; i < pieces; ++i) {
+      if (Below(3) == 0) bytes += Below(2) == 0 ? "\n" : "\r\n";
       for (const char16_t c : text_.Text(6)) AppendCp932(c, bytes);
       if (Below(5) == 0) bytes += kCp932Duplicates[Below(std::size(kCp932Duplicates))];
       if (Below(5) == 0) bytes += kCp932WindowsBytes[Below(std::size(kCp932WindowsBytes))];
@@ -116,6 +121,17 @@ class InputGenerator {
   std::size_t ReadBlock() {
     constexpr std::size_t kBlocks[] = {1, 2, 3, 4, 5, 7, 16, 64, 4096, kReadBlock};
     return Below(3) == 0 ? 1 + Below(300) : kBlocks[Below(std::size(kBlocks))];
+  }
+
+  // A read block, a number of jobs (one in five inputs on one) with pieces
+  // from a byte to more than most inputs, and --whole now and then.
+  Cuts Cut() {
+    constexpr unsigned kJobs[] = {1, 2, 3, 4, 8};
+    constexpr std::size_t kPieces[] = {1, 2, 16, 100, 1000, kPieceSize};
+    return {.readBlock = ReadBlock(),
+            .jobs = kJobs[Below(std::size(kJobs))],
+            .pieceSize = Below(2) == 0 ? 1 + Below(300) : kPieces[Below(std::size(kPieces))],
+            .whole = Below(8) == 0};
   }
 
   std::size_t Below(std::size_t bound) { return text_.Below(bound); }
@@ -160,16 +176,33 @@ class EveryUtf8Path {
   std::vector<fast::BlockPath> paths_;
 };
 
-// The first path on which the filter's result differs from WholeText's.
+// How a run was cut, for a failure message.
+std::string Described(const Cuts& cuts) {
+  return "blocks of " + std::to_string(cuts.readBlock) + ", " + std::to_string(cuts.jobs) +
+         " jobs in pieces of " + std::to_string(cuts.pieceSize) + (cuts.whole ? ", --whole" : "");
+}
+
+// The first path on which the filter's result, reading `from` and writing
+// `to`, differs from WholeText's.
+std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding from, Encoding to,
+                                           const Cuts& cuts,
+                                           std::span<const fast::BlockPath> paths) {
+  const FilterRun whole = WholeText(input, from, to, cuts.whole);
+  for (const fast::BlockPath path : paths) {
+    fast::UseBlockPath(path);
+    if (!(RunInProcess(input, from, to, cuts) == whole)) return path;
+  }
+  return std::nullopt;
+}
+
 std::optional<fast::BlockPath> FailingPath(const std::string& input, Encoding encoding,
                                            std::size_t block,
                                            std::span<const fast::BlockPath> paths) {
-  const FilterRun whole = WholeText(input, encoding);
-  for (const fast::BlockPath path : paths) {
-    fast::UseBlockPath(path);
-    if (!(RunInProcess(input, encoding, block) == whole)) return path;
-  }
-  return std::nullopt;
+  return FailingPath(input, encoding, encoding, Cuts{.readBlock = block}, paths);
+}
+
+Encoding Other(Encoding encoding) {
+  return encoding == Encoding::Utf8 ? Encoding::Cp932 : Encoding::Utf8;
 }
 
 void ExpectFilterEqualsWholeText(Encoding encoding,
@@ -179,21 +212,25 @@ void ExpectFilterEqualsWholeText(Encoding encoding,
   int failures = 0, refused = 0;
   for (int i = 0; i < kGeneratedInputs && failures < 3; ++i) {
     const std::string input = generate(generator);
-    const std::size_t block = generator.ReadBlock();
+    const Cuts cuts = generator.Cut();
+    // One input in four is written in the other encoding: every character
+    // beyond ASCII written anew.
+    const Encoding to = generator.Below(4) == 0 ? Other(encoding) : encoding;
     // One path per input, in turn: each meets every kind of input.
     const std::span<const fast::BlockPath> path(&paths.Paths()[i % paths.Paths().size()], 1);
     const auto fails = [&](const std::string& bytes) {
-      return FailingPath(bytes, encoding, block, path).has_value();
+      return FailingPath(bytes, encoding, to, cuts, path).has_value();
     };
     refused += WholeText(input, encoding).status != 0;
     if (!fails(input)) continue;
     ++failures;
     const std::string minimal = testing::ShrinkFailingInput(input, fails);
     fast::UseBlockPath(path[0]);
-    const FilterRun filtered = RunInProcess(minimal, encoding, block),
-                    whole = WholeText(minimal, encoding);
-    ADD_FAILURE() << testing::DifferentialSeedSetting() << ", blocks of " << block << ", "
-                  << NameOf(path[0]) << " path, minimal input \"" << Escaped(minimal)
+    const FilterRun filtered = RunInProcess(minimal, encoding, to, cuts),
+                    whole = WholeText(minimal, encoding, to, cuts.whole);
+    ADD_FAILURE() << testing::DifferentialSeedSetting() << ", " << Described(cuts)
+                  << (to != encoding ? ", into the other encoding" : "") << ", " << NameOf(path[0])
+                  << " path, minimal input \"" << Escaped(minimal)
                   << "\"\n  filter: " << filtered.status << " \"" << Escaped(filtered.out) << "\" "
                   << filtered.err << "\n  whole:  " << whole.status << " \"" << Escaped(whole.out)
                   << "\" " << whole.err;
@@ -207,6 +244,92 @@ TEST(FilterDifferential, Utf8EqualsConvertingTheWholeText) {
 
 TEST(FilterDifferential, Cp932EqualsConvertingTheWholeText) {
   ExpectFilterEqualsWholeText(Encoding::Cp932, [](InputGenerator& g) { return g.Cp932(); });
+}
+
+// The one rule that reaches across kana runs, and so across pieces: a
+// long-vowel mark at the very start of the text (after any voiced or
+// semi-voiced marks, which go first) removes every long-vowel mark of the
+// text. Each start, on every number of jobs and pieces down to a line each,
+// and the marks cut into read blocks of a byte; in each encoding, into the
+// other, and after a UTF-8 byte-order mark, which is no part of the text.
+TEST(FilterDifferential, TheTextsStartDecidesEveryPiece) {
+  constexpr const char* kStarts[] = {
+      "ー",  "ｰ",          "ーー", "゛ー", "ﾞﾟｰ", "゜゛ーカ", "゛",
+      "ﾞ\n", "゛゛゛ヨー", "ヨ",   "ンー", "a",   "\n",       "",
+  };
+  const std::string lines = "カー\nミルキー\r\nーカー\nab\nヨーヨー\n";
+  int failures = 0;
+  for (const char* start : kStarts) {
+    for (const Encoding from : {Encoding::Utf8, Encoding::Cp932}) {
+      std::u16string text;
+      Decoder(Encoding::Utf8).Decode(start + lines + lines + lines, true, text);
+      std::string input;
+      ASSERT_FALSE(Encoder(from).Encode(text, true, input).has_value()) << start;
+      for (const bool marked : {false, true}) {
+        if (marked && from != Encoding::Utf8) continue;
+        const std::string bytes = marked ? "\xEF\xBB\xBF" + input : input;
+        for (const Encoding to : {from, Other(from)}) {
+          for (const unsigned jobs : {2u, 3u, 8u}) {
+            for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{16}}) {
+              for (const std::size_t block : {std::size_t{1}, kReadBlock}) {
+                const Cuts cuts{.readBlock = block, .jobs = jobs, .pieceSize = piece};
+                if (RunInProcess(bytes, from, to, cuts) == WholeText(bytes, from, to)) continue;
+                ADD_FAILURE() << "\"" << Escaped(bytes) << "\" into "
+                              << (to == Encoding::Utf8 ? "UTF-8" : "code page 932") << ", "
+                              << Described(cuts);
+                if (++failures == 3) return;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A bad UTF-8 byte in Shift_JIS text, the hint's reach (256 bytes from it)
+// ending before, at or after the input's end or a lead byte, and lines of
+// UTF-8 before it to make pieces: the hint looks at the same bytes across
+// read blocks, pieces and the bytes still to read, whatever the cuts.
+TEST(FilterDifferential, TheHintLooksAsFarWhateverTheCuts) {
+  const std::string before = Repeated("よろしく\n", 40);
+  const std::string sjis = Repeated("\x82\xe6\x82\xeb\x82\xb5\x82\xad\r\n", 25);  // 250 bytes
+  struct Case {
+    std::string tail;  // from the bad byte on
+    bool hint;
+  };
+  const Case cases[] = {
+      {sjis + sjis, true},
+      {sjis + "abcde\x82", false},     // the input ends in a lead byte within the reach
+      {sjis + "abcde\x82\x40", true},  // the reach cuts a whole character
+      {sjis + "abcde\x82\xff", true},  // the reach cuts it before its bad second byte
+      {sjis + "abcd\x82\xff", false},  // a bad second byte within the reach
+      {sjis.substr(0, 200) + "\x85\x40" + sjis, false},
+      {"\x82\xe6\n" + sjis, true},
+  };
+  int failures = 0;
+  for (const Case& c : cases) {
+    const std::string input = before + c.tail;
+    EXPECT_EQ(
+        WholeText(input, Encoding::Utf8).err.find("reads as code page 932") != std::string::npos,
+        c.hint)
+        << Escaped(c.tail.substr(c.tail.size() - 8));
+    for (const Encoding to : {Encoding::Utf8, Encoding::Cp932}) {
+      const FilterRun whole = WholeText(input, Encoding::Utf8, to);
+      for (const unsigned jobs : {1u, 2u, 8u}) {
+        for (const std::size_t piece :
+             {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{300}, kPieceSize}) {
+          for (const std::size_t block :
+               {std::size_t{1}, std::size_t{5}, std::size_t{255}, std::size_t{256}, kReadBlock}) {
+            const Cuts cuts{.readBlock = block, .jobs = jobs, .pieceSize = piece};
+            if (RunInProcess(input, Encoding::Utf8, to, cuts) == whole) continue;
+            ADD_FAILURE() << "\"" << Escaped(c.tail) << "\", " << Described(cuts);
+            if (++failures == 3) return;
+          }
+        }
+      }
+    }
+  }
 }
 
 // Every invalid sequence, and every kana, at every place against a block edge.

@@ -4,6 +4,7 @@
 // locales) into a folder of its own, named to the C library by LOCPATH, so the
 // machine needs no Japanese locale of its own.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <string>
 
@@ -64,14 +65,29 @@ TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
 TEST_F(FilterJapanese, HelpIsJapanese) {
   const auto help = Run("--help", "", Japanese());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(
-      help.out.rfind(
-          "使用法: yamikaze-convert [-f 名前] [-t 名前] [--encoding 名前] [ファイル]...\n", 0),
-      0u)
+  EXPECT_EQ(help.out.rfind(
+                "使用法: yamikaze-convert [-f 名前] [-t 名前] [--encoding 名前] [-j N] [--whole]\n"
+                "                         [ファイル]...\n",
+                0),
+            0u)
       << help.out;
   EXPECT_NE(help.out.find("Windows が選ぶほうのコードで書き出します"), std::string::npos)
       << help.out;
   EXPECT_EQ(help.out.find("Usage"), std::string::npos) << help.out;
+}
+
+// Memory that runs out is told in Japanese too: one kana run too long for the
+// limit, whose end never comes.
+TEST_F(FilterJapanese, MemoryThatRunsOutIsJapanese) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+  const std::string command =
+      "bash -c \"ulimit -v 200000; yes カ | tr -d '\\n' | head -c 300000000 | " + Japanese() + " " +
+      Quoted(YAMIKAZE_CONVERT) + " > /dev/null 2> " + Quoted(dir_ / "err") + "\"";
+  const int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "status " << raw;
+  EXPECT_EQ(Read(dir_ / "err"), "yamikaze-convert: メモリが足りません\n");
 }
 
 // English stays the default, and the converted text is the same in any language.

@@ -92,7 +92,7 @@ TEST_F(FilterProcess, ReadsOneEncodingAndWritesAnother) {
   }
   const Result refused = Run("-t cp932", utf8);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.out, convertedCp932);  // what came before the character it cannot write
   EXPECT_EQ(refused.err, "yamikaze-convert: U+1F600 cannot be written in code page 932\n");
   EXPECT_EQ(Run("-f cp932 -t utf-8", "\x80\xa0\xfd\x87\x40").out, "\u0080\uF8F0\uF8F1①");
 }
@@ -125,7 +125,10 @@ TEST_F(FilterProcess, BadUtf8ThatReadsAsShiftJisHintsAtCp932) {
   for (const auto& [input, err] : cases) EXPECT_EQ(Run("", input).err, err);
 }
 
-TEST_F(FilterProcess, RefusesBadInputWithOneLineAndNoOutput) {
+// Bad input stops the filter with one line that says where, and what came
+// before the fault converted as a text that ends there; --whole writes
+// nothing then.
+TEST_F(FilterProcess, RefusesBadInputWithOneLine) {
   const fs::path good = Write("good.txt", "よろしく");
   const fs::path bad = Write("bad.txt", "ab\xff");
   const fs::path dir = dir_ / "folder";
@@ -136,26 +139,30 @@ TEST_F(FilterProcess, RefusesBadInputWithOneLineAndNoOutput) {
     std::string args;
     std::string input;
     std::string mentions;
+    std::string before;  // what is written before the fault
   };
   const Case cases[] = {
       {"invalid UTF-8 on standard input", "", "よ\xe3\x82",
-       "standard input: byte 3 is not valid UTF-8"},
+       "standard input: byte 3 is not valid UTF-8", "夜"},
       {"invalid UTF-8 in the second file", Quoted(good) + " " + Quoted(bad), "",
-       bad.string() + ": byte 2 is not valid UTF-8"},
+       bad.string() + ": byte 2 is not valid UTF-8", "夜露死苦ab"},
       {"invalid code page 932", "--encoding cp932", "a\x85\x40",
-       "byte 1 is not valid code page 932"},
+       "byte 1 is not valid code page 932", "a"},
       {"code page 932 ending in a lone lead byte", "--encoding cp932", "\x82\xe6\x82\xeb\x82",
-       "standard input: byte 4 is not valid code page 932"},
-      {"missing file", Quoted(dir_ / "missing.txt"), "", "missing.txt: No such file"},
-      {"directory", Quoted(dir), "", "folder: Is a directory"},
-      {"path under a file", Quoted(underFile), "", "child.txt: Not a directory"},
+       "standard input: byte 4 is not valid code page 932", "\x96\xe9\x98\x49"},
+      {"missing file", Quoted(good) + " " + Quoted(dir_ / "missing.txt"), "",
+       "missing.txt: No such file", "夜露死苦"},
+      {"directory", Quoted(dir), "", "folder: Is a directory", ""},
+      {"path under a file", Quoted(underFile), "", "child.txt: Not a directory", ""},
   };
   for (const Case& c : cases) {
-    const Result r = Run(c.args, c.input);
-    EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_EQ(r.out, "") << c.name;
-    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.name << ": " << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+    for (const bool whole : {false, true}) {
+      const Result r = Run(c.args + (whole ? " --whole" : ""), c.input);
+      EXPECT_EQ(r.status, 1) << c.name;
+      EXPECT_EQ(r.out, whole ? "" : c.before) << c.name << (whole ? ", --whole" : "");
+      EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.name << ": " << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+    }
   }
 }
 
@@ -173,6 +180,11 @@ TEST_F(FilterProcess, HelpVersionAndUsageErrors) {
                                "--to-code=NAME",
                                "--encoding NAME",
                                "--encoding=NAME",
+                               "-j,",
+                               "--jobs N",
+                               "-jN",
+                               "--jobs=N",
+                               "--whole",
                                "-h,",
                                "--help",
                                "-V,",
@@ -193,11 +205,29 @@ TEST_F(FilterProcess, HelpVersionAndUsageErrors) {
     EXPECT_EQ(version.out.rfind("yamikaze-convert ", 0), 0u) << args;
   }
   for (const char* args : {"--bogus", "--encoding", "--encoding latin1", "-f", "--to latin1",
-                           "--from-code=", "-tlatin1"}) {
+                           "--from-code=", "-tlatin1", "-j", "--jobs", "-j 0", "--jobs=0", "-jx",
+                           "--jobs 2x", "-j -1", "--jobs=1025", "-j ''"}) {
     const Result r = Run(args, "よ");
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
   }
+}
+
+// Every spelling of the number of jobs converts as one job does, and the help
+// names the options of jobs and of all-or-nothing output.
+TEST_F(FilterProcess, JobsInEverySpelling) {
+  const std::string input = "ーよろしく\nミルキー\n";
+  const Result one = Run("-j 1", input);
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, "夜露死苦\n魅婁鬼\n");  // the leading mark takes every long-vowel mark
+  for (const char* args : {"-j 3", "-j3", "--jobs 3", "--jobs=3", "-j 1024", "--whole -j2"}) {
+    const Result r = Run(args, input);
+    EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+    EXPECT_EQ(r.out, one.out) << args;
+  }
+  const std::string help = Run("--help").out;
+  for (const char* option : {"--jobs", "--whole"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 // The help names codes of characters that have two, and the code each comes

@@ -5,7 +5,10 @@
 // It must on every block path this processor can run (the UTF-8 walk's window
 // check follows it) and for every read block: the first two bytes choose two
 // sizes of 1 to 256 bytes that cut the rest into blocks, its characters
-// across their edges, and the program's own size reads it in one.
+// across their edges, and the program's own size reads it in one. The same
+// two bytes pick a number of jobs, 1 to 4, and the size of their pieces, 1 to
+// 64 bytes, so that most inputs with line feeds make several, and whether the
+// output is in the other encoding, every character beyond ASCII written anew.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,9 +32,9 @@ const char* NameOf(Encoding encoding) {
 
 // The slow way, on the scalar path (the engine fuzzer holds the engine's
 // paths to the reference).
-FilterRun WholeTextOnTheScalarPath(const std::string& input, Encoding encoding) {
+FilterRun WholeTextOnTheScalarPath(const std::string& input, Encoding from, Encoding to) {
   fast::UseBlockPath(fast::BlockPath::kScalar);
-  return testing::WholeText(input, encoding);
+  return testing::WholeText(input, from, to);
 }
 
 void PrintRun(const char* label, const FilterRun& run) {
@@ -40,11 +43,14 @@ void PrintRun(const char* label, const FilterRun& run) {
   std::fprintf(stderr, "  err \"%s\"\n", testing::Escaped(run.err).c_str());
 }
 
-[[noreturn]] void Differs(const std::string& input, Encoding encoding, fast::BlockPath path,
-                          std::size_t readBlock, const FilterRun& filtered,
-                          const FilterRun& whole) {
-  std::fprintf(stderr, "filter differs from the whole text: %s, %s path, read blocks of %zu\n",
-               NameOf(encoding), fast::NameOf(path), readBlock);
+[[noreturn]] void Differs(const std::string& input, Encoding from, Encoding to,
+                          fast::BlockPath path, const testing::Cuts& cuts,
+                          const FilterRun& filtered, const FilterRun& whole) {
+  std::fprintf(stderr,
+               "filter differs from the whole text: %s into %s, %s path, read blocks of %zu, %u "
+               "jobs in pieces of %zu\n",
+               NameOf(from), NameOf(to), fast::NameOf(path), cuts.readBlock, cuts.jobs,
+               cuts.pieceSize);
   std::fprintf(stderr, "  input \"%s\"\n", testing::Escaped(input).c_str());
   PrintRun("filter", filtered);
   PrintRun("whole text", whole);
@@ -63,14 +69,20 @@ std::vector<std::size_t> ReadBlocks(std::uint8_t first, std::uint8_t second, std
   return blocks;
 }
 
-void CheckEveryWay(const std::string& input, Encoding encoding,
-                   const std::vector<std::size_t>& readBlocks) {
-  const FilterRun whole = WholeTextOnTheScalarPath(input, encoding);
+// The jobs and their pieces that the first two bytes pick.
+testing::Cuts JobsOf(std::uint8_t first, std::uint8_t second) {
+  return {.jobs = 1u + (first ^ second) % 4u, .pieceSize = 1u + (first + second) % 64u};
+}
+
+void CheckEveryWay(const std::string& input, Encoding from, Encoding to,
+                   const std::vector<std::size_t>& readBlocks, testing::Cuts cuts) {
+  const FilterRun whole = WholeTextOnTheScalarPath(input, from, to);
   for (const fast::BlockPath path : fast::AvailableBlockPaths()) {
     fast::UseBlockPath(path);
     for (const std::size_t readBlock : readBlocks) {
-      const FilterRun filtered = testing::RunInProcess(input, encoding, readBlock);
-      if (!(filtered == whole)) Differs(input, encoding, path, readBlock, filtered, whole);
+      cuts.readBlock = readBlock;
+      const FilterRun filtered = testing::RunInProcess(input, from, to, cuts);
+      if (!(filtered == whole)) Differs(input, from, to, path, cuts, filtered, whole);
     }
   }
 }
@@ -83,7 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::vector<std::size_t> readBlocks = ReadBlocks(data[0], data[1], input.size());
-  for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp932})
-    CheckEveryWay(input, encoding, readBlocks);
+  const bool other = (data[0] & 0x80) != 0;
+  for (const Encoding from : {Encoding::Utf8, Encoding::Cp932}) {
+    const Encoding to = other == (from == Encoding::Utf8) ? Encoding::Cp932 : Encoding::Utf8;
+    CheckEveryWay(input, from, to, readBlocks, JobsOf(data[0], data[1]));
+  }
   return 0;
 }

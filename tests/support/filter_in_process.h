@@ -1,6 +1,7 @@
 // RunFilter in the test's own process, on temporary files standing in for
-// standard input, output and error, so that a test can choose the read block;
-// and the slow way the filter's result is held against.
+// standard input, output and error, so that a test can choose the read block,
+// the jobs and their pieces; and the slow way the filter's result is held
+// against.
 #pragma once
 
 #include <cstdio>
@@ -43,10 +44,20 @@ inline std::u16string EncodableInUtf8(std::u16string text) {
   return text;
 }
 
-// The filter as the program runs it, on `input` as standard input, `readBlock`
-// bytes at a time, reading `from` and writing `to`.
+// How the filter is asked to cut its work: the read block, and with more
+// than one job the size of the pieces the workers take (tests make them
+// small, so that a small input makes many), and --whole.
+struct Cuts {
+  std::size_t readBlock = cli::kReadBlock;
+  unsigned jobs = 1;
+  std::size_t pieceSize = cli::kPieceSize;
+  bool whole = false;
+};
+
+// The filter as the program runs it, on `input` as standard input, reading
+// `from` and writing `to`, cut as `cuts` says.
 inline FilterRun RunInProcess(const std::string& input, cli::Encoding from, cli::Encoding to,
-                              std::size_t readBlock) {
+                              const Cuts& cuts) {
   std::FILE* in = std::tmpfile();
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
@@ -55,10 +66,22 @@ inline FilterRun RunInProcess(const std::string& input, cli::Encoding from, cli:
   cli::FilterOptions options;
   options.from = from;
   options.to = to;
-  const int status = cli::RunFilter(options, in, out, err, readBlock);
+  options.jobs = cuts.jobs;
+  options.whole = cuts.whole;
+  const int status = cli::RunFilter(options, in, out, err, cuts.readBlock, cuts.pieceSize);
   FilterRun run{status, ReadAll(out), ReadAll(err)};
   for (std::FILE* file : {in, out, err}) std::fclose(file);
   return run;
+}
+
+inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding, const Cuts& cuts) {
+  return RunInProcess(input, encoding, encoding, cuts);
+}
+
+// The same on one job, `readBlock` bytes at a time.
+inline FilterRun RunInProcess(const std::string& input, cli::Encoding from, cli::Encoding to,
+                              std::size_t readBlock) {
+  return RunInProcess(input, from, to, Cuts{.readBlock = readBlock});
 }
 
 inline FilterRun RunInProcess(const std::string& input, cli::Encoding encoding,
@@ -85,38 +108,43 @@ inline bool HintsAtCp932(std::string_view tail) {
   return !bad || (!complete && bad->byteOffset + 1 == reach.size());
 }
 
-// What the filter must give: the whole input decoded strictly, without the
-// UTF-8 byte-order mark that may start it, converted at once and encoded with
-// that mark again, or the one line the filter writes for the first fault.
-inline FilterRun WholeText(const std::string& input, cli::Encoding from, cli::Encoding to) {
+// What the filter must give: the text before the first fault (the first
+// invalid byte, or the first converted character the output encoding cannot
+// hold), decoded strictly without the UTF-8 byte-order mark that may start
+// it, converted at once and encoded with that mark again, with the one line
+// the filter writes for that fault; with `whole` (--whole), nothing on a fault.
+inline FilterRun WholeText(const std::string& input, cli::Encoding from, cli::Encoding to,
+                           bool whole = false) {
   const auto label = [](cli::Encoding e) {
     return std::string(e == cli::Encoding::Utf8 ? "UTF-8" : "code page 932");
   };
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   const bool marked = from == cli::Encoding::Utf8 && input.starts_with(kMark);
+  const std::string_view body = std::string_view(input).substr(marked ? 3 : 0);
   std::u16string text;
-  if (const auto bad =
-          cli::Decoder(from).Decode(std::string_view(input).substr(marked ? 3 : 0), true, text)) {
+  std::string err;
+  if (const auto bad = cli::Decoder(from).Decode(body, true, text)) {
+    text.clear();
+    cli::Decoder(from).Decode(body.substr(0, bad->byteOffset), true, text);
     const std::size_t offset = bad->byteOffset + (marked ? 3 : 0);
     const bool hint =
         from == cli::Encoding::Utf8 && HintsAtCp932(std::string_view(input).substr(offset));
-    return {1, "",
-            "yamikaze-convert: standard input: byte " + std::to_string(offset) + " is not valid " +
-                label(from) + (hint ? " (it reads as code page 932: try --encoding cp932)" : "") +
-                "\n"};
+    err = "yamikaze-convert: standard input: byte " + std::to_string(offset) + " is not valid " +
+          label(from) + (hint ? " (it reads as code page 932: try --encoding cp932)" : "") + "\n";
   }
+  // On a fault, what came before it.
   std::string bytes(marked && to == cli::Encoding::Utf8 ? kMark : "");
   if (const auto bad = cli::Encoder(to).Encode(Convert(text), true, bytes)) {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(bad->character));
-    return {1, "",
-            "yamikaze-convert: " + std::string(name) + " cannot be written in " + label(to) + "\n"};
+    err = "yamikaze-convert: " + std::string(name) + " cannot be written in " + label(to) + "\n";
   }
-  return {0, bytes, ""};
+  if (err.empty()) return {0, bytes, ""};
+  return {1, whole ? "" : bytes, err};
 }
 
-inline FilterRun WholeText(const std::string& input, cli::Encoding encoding) {
-  return WholeText(input, encoding, encoding);
+inline FilterRun WholeText(const std::string& input, cli::Encoding encoding, bool whole = false) {
+  return WholeText(input, encoding, encoding, whole);
 }
 
 // Bytes as a failure message shows them: printable ASCII as it is, the rest as \xHH.
