@@ -1,5 +1,6 @@
 #include "file_commands.h"
 
+#include "file_replacement.h"
 #include "prompts.h"
 #include "text_encoding.h"
 #include "text_file.h"
