@@ -209,9 +209,10 @@ void Form1::placeWindow() {
   setGeometry(place.x(), place.y() - menuHeight, client.width(), client.height() + menuHeight);
 }
 
-void Form1::convert() { outputtxt_->setText(ConvertText(textinput_->text())); }
+// Both replace a box's text as one edit that the box's own undo takes back.
+void Form1::convert() { outputtxt_->replaceText(ConvertText(textinput_->text())); }
 
-void Form1::clear() { textinput_->setText(QString()); }
+void Form1::clear() { textinput_->replaceText(QString()); }
 
 void Form1::open() {
   if (const std::optional<QString> text = fileCommands_->open()) textinput_->setText(*text);

@@ -42,6 +42,21 @@ QString TextBox::text() const { return ToProgramText(edit_->document()->toRawTex
 
 void TextBox::setText(const QString& text) { edit_->setPlainText(text); }
 
+// setPlainText would empty the document's undo history; an edit through a
+// cursor adds to it. The caret goes to the start, as after setPlainText.
+void TextBox::replaceText(const QString& text) {
+  QTextCursor cursor(edit_->document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  if (text.isEmpty())
+    cursor.removeSelectedText();
+  else
+    cursor.insertText(text);
+  cursor.endEditBlock();
+  cursor.movePosition(QTextCursor::Start);
+  edit_->setTextCursor(cursor);
+}
+
 int TextBox::selStart() const { return toProgramOffset(edit_->textCursor().selectionStart()); }
 
 int TextBox::selLength() const {

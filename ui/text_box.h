@@ -19,6 +19,9 @@ class TextBox {
 
   QString text() const;               // the whole text, CR LF between lines
   void setText(const QString& text);  // CR LF (a lone CR or LF breaks a line too)
+  // As setText, but as one edit of the box's own document, so that the box's
+  // undo (Ctrl+Z) brings back the text it replaced.
+  void replaceText(const QString& text);
 
   int selStart() const;   // code units in front of the selection
   int selLength() const;  // code units selected
