@@ -1,0 +1,92 @@
+#include "long_work.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// How long the work runs before the dialog shows itself, in milliseconds.
+constexpr int kDialogDelayMs = 500;
+// How often the dialog's bar follows a worker's report, in milliseconds.
+constexpr int kFollowMs = 50;
+// The dialog's bar counts in thousandths.
+constexpr int kBarEnd = 1000;
+
+constexpr QStringView kTitle = u"ヤミカゼ";
+constexpr QStringView kCancel = u"キャンセル";
+
+}  // namespace
+
+LongWork::LongWork(QWidget* window, const QString& label)
+    : dialog_(new QProgressDialog(label, kCancel.toString(), 0, kBarEnd, window)) {
+  dialog_->setObjectName(QStringLiteral("progress"));
+  dialog_->setWindowTitle(kTitle.toString());
+  dialog_->setWindowModality(Qt::WindowModal);
+  dialog_->setMinimumDuration(kDialogDelayMs);
+  dialog_->setAutoClose(false);
+  dialog_->setAutoReset(false);
+  dialog_->setValue(0);  // starts the dialog's clock: it shows itself after the delay
+  connect(dialog_, &QProgressDialog::canceled, this, [this] { progress_.cancel(); });
+}
+
+LongWork::~LongWork() { delete dialog_; }
+
+// A modal dialog's setValue runs the event loop itself: the guard keeps a
+// timer or a slice from coming back in here meanwhile.
+void LongWork::show() {
+  static bool showing = false;
+  if (showing || progress_.cancelled()) return;
+  const int value =
+      static_cast<int>((from_ + (to_ - from_) * progress_.permille() / 1000.0) * kBarEnd);
+  if (value <= dialog_->value()) return;
+  showing = true;
+  dialog_->setValue(value);
+  showing = false;
+}
+
+bool LongWork::inWorker(double from, double to, const std::function<void(Progress&)>& work) {
+  if (progress_.cancelled()) return false;
+  from_ = from;
+  to_ = to;
+  progress_.report(0);
+  std::exception_ptr failure;
+  QEventLoop loop;
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    try {
+      work(progress_);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }));
+  connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  QTimer follow;
+  connect(&follow, &QTimer::timeout, this, [this] { show(); });
+  follow.start(kFollowMs);
+  thread->start();
+  if (!thread->isRunning() && !thread->isFinished()) throw std::bad_alloc();
+  // The finished signal may come before the loop runs; the check after the
+  // loop's first round sees it then.
+  while (!thread->isFinished()) loop.exec();
+  thread->wait();
+  follow.stop();
+  if (failure) std::rethrow_exception(failure);
+  return !progress_.cancelled();
+}
+
+bool LongWork::inSlices(double from, double to, const std::function<bool(Progress&)>& slice) {
+  from_ = from;
+  to_ = to;
+  progress_.report(0);
+  while (!progress_.cancelled()) {
+    if (slice(progress_)) return true;
+    show();
+    QCoreApplication::processEvents();
+  }
+  return false;
+}
