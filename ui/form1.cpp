@@ -247,7 +247,13 @@ void Form1::clear() { textinput_->replaceText(QString()); }
 
 void Form1::open() { fileCommands_->open(*textinput_); }
 
-void Form1::saveAs() { fileCommands_->saveAs(outputtxt_->text()); }
+void Form1::saveAs() {
+  try {
+    fileCommands_->saveAs(outputtxt_->text());
+  } catch (const std::bad_alloc&) {
+    fileCommands_->prompts().tell(kOutOfMemory.toString());
+  }
+}
 
 // Every window of the program closes, the help windows too, and the program ends.
 void Form1::end() {

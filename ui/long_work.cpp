@@ -56,23 +56,27 @@ bool LongWork::inWorker(double from, double to, const std::function<void(Progres
   to_ = to;
   progress_.report(0);
   std::exception_ptr failure;
-  QEventLoop loop;
+  std::atomic<bool> done{false};
   std::unique_ptr<QThread> thread(QThread::create([&] {
     try {
       work(progress_);
     } catch (...) {
       failure = std::current_exception();
     }
+    done.store(true);
   }));
-  connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  // The loop looks for the end itself rather than waiting for the thread's
+  // finished signal, which needs memory of its own to be sent.
+  QEventLoop loop;
   QTimer follow;
-  connect(&follow, &QTimer::timeout, this, [this] { show(); });
+  connect(&follow, &QTimer::timeout, &loop, [&] {
+    if (done.load()) loop.quit();
+    show();
+  });
   follow.start(kFollowMs);
   thread->start();
   if (!thread->isRunning() && !thread->isFinished()) throw std::bad_alloc();
-  // The finished signal may come before the loop runs; the check after the
-  // loop's first round sees it then.
-  while (!thread->isFinished()) loop.exec();
+  if (!done.load()) loop.exec();
   thread->wait();
   follow.stop();
   if (failure) std::rethrow_exception(failure);
