@@ -33,6 +33,8 @@ LongWork::LongWork(QWidget* window, const QString& label)
   dialog_->setAutoReset(false);
   dialog_->setValue(0);  // starts the dialog's clock: it shows itself after the delay
   connect(dialog_, &QProgressDialog::canceled, this, [this] { progress_.cancel(); });
+  // Escape rejects the dialog, which only hides it: that cancels too.
+  connect(dialog_, &QDialog::rejected, this, [this] { progress_.cancel(); });
 }
 
 LongWork::~LongWork() { delete dialog_; }
