@@ -18,8 +18,8 @@ namespace {
 constexpr qint64 kLargestFile = INT_MAX / 2;
 
 // What opening takes at its peak for each byte of the file: the bytes, the
-// decoded text, the box's copy of it and the box's own document, measured on
-// 100 MB of code page 932 (bench/ui/progress_bench), with some room to spare.
+// decoded text, the box's copy of it and the box's own document: about 12 on
+// 100 MB of code page 932 (bench/ui/progress_bench), with room to spare.
 constexpr qint64 kPeakBytesPerFileByte = 16;
 
 constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max();
