@@ -1,10 +1,13 @@
 #include "long_work.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 #include <new>
@@ -35,9 +38,32 @@ LongWork::LongWork(QWidget* window, const QString& label)
   connect(dialog_, &QProgressDialog::canceled, this, [this] { progress_.cancel(); });
   // Escape rejects the dialog, which only hides it: that cancels too.
   connect(dialog_, &QDialog::rejected, this, [this] { progress_.cancel(); });
+  qApp->installEventFilter(this);
 }
 
 LongWork::~LongWork() { delete dialog_; }
+
+bool LongWork::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+      const auto* widget = qobject_cast<const QWidget*>(watched);
+      return widget && widget->window() != dialog_;
+    }
+    default:
+      return false;
+  }
+}
 
 // A modal dialog's setValue runs the event loop itself: the guard keeps a
 // timer or a slice from coming back in here meanwhile.

@@ -57,6 +57,12 @@ class LongWork final : public QObject {
   // Whether the user has cancelled so far.
   bool cancelled() const { return progress_.cancelled(); }
 
+ protected:
+  // Input for any window but the dialog is dropped while the work lasts: the
+  // dialog is modal only once it shows, and a key or click before that would
+  // edit a box that the work is filling, or start a second command.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void show();
 

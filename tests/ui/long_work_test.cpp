@@ -126,6 +126,7 @@ class LongWorkTest : public QObject {
   void largeSaveWritesTheInstantBytes();
   void cancelledOpenKeepsTheInputBox();
   void cancelledConvertKeepsTheOutputBox();
+  void inputBeforeTheDialogShowsIsDropped();
   void fileTooLargeIsToldBeforeReading();
   void memoryLimitIsToldNotAborted_data();
   void memoryLimitIsToldNotAborted();
@@ -276,6 +277,26 @@ void LongWorkTest::cancelledConvertKeepsTheOutputBox() {
   undo("outputtxt");
   QCOMPARE(form_->outputtxt().text(), QStringLiteral("result"));
   QCOMPARE(prompts_.shown, QStringList{});
+}
+
+// The dialog is modal only once it shows: a key or a click in the window
+// before that must neither edit the box being filled nor run a command.
+void LongWorkTest::inputBeforeTheDialogShowsIsDropped() {
+  form_->textinput().setText(LargeText(kLongWorkLength + 77));
+  const QString input = form_->textinput().text();
+  form_->outputtxt().setText(QStringLiteral("before"));
+  bool sent = false;
+  QTimer::singleShot(0, [&] {
+    QTest::keyClicks(box("outputtxt"), QStringLiteral("typed"));
+    QTest::mouseClick(form_->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    sent = true;
+  });
+
+  convert();
+
+  QVERIFY2(sent, "the window's events did not run during the conversion");
+  QCOMPARE(form_->outputtxt().text(), ConvertText(input));
+  QCOMPARE(form_->textinput().text(), input);
 }
 
 // A sparse file: larger than a box can hold, and takes no room on the disk.
