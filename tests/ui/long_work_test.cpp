@@ -124,6 +124,8 @@ class LongWorkTest : public QObject {
   void largeConvertGivesTheInstantTextAndUndoes();
   void largeSaveWritesTheInstantBytes_data();
   void largeSaveWritesTheInstantBytes();
+  void piecesNeverSplitABreakOrAPair_data();
+  void piecesNeverSplitABreakOrAPair();
   void cancelledOpenKeepsTheInputBox();
   void cancelledConvertKeepsTheOutputBox();
   void inputBeforeTheDialogShowsIsDropped();
@@ -241,6 +243,38 @@ void LongWorkTest::largeSaveWritesTheInstantBytes() {
   QCOMPARE(prompts_.shown, shown);
   const QByteArray saved = ReadBytes(path("saved.txt"));
   QVERIFY(saved == (utf8 ? EncodeUtf8(expectedText) : *EncodeCodePage932(expectedText)));
+}
+
+// A box takes a large text in pieces of 2^18 code units: a CR LF or a
+// surrogate pair cut by a piece's end would come out as two breaks or two
+// lone surrogates. The text is ASCII but for them, so the conversion keeps it.
+void LongWorkTest::piecesNeverSplitABreakOrAPair_data() {
+  QTest::addColumn<QString>("command");
+  QTest::newRow("open") << "open";
+  QTest::newRow("convert") << "convert";
+}
+
+void LongWorkTest::piecesNeverSplitABreakOrAPair() {
+  QFETCH(QString, command);
+  constexpr qsizetype kPiece = qsizetype{1} << 18;
+  // Lines of 64 code units, shifted by one: every piece's end falls inside a CR LF.
+  QString text = QStringLiteral("a");
+  while (text.size() < kLongWorkLength + kPiece) text += QString(62, u'a') + QStringLiteral("\r\n");
+  for (qsizetype end = 2 * kPiece; end < text.size(); end += 2 * kPiece)
+    text.replace(end - 1, 2, QStringLiteral("\U0001F600"));  // a pair across every other end
+  text += QStringLiteral("\r\n");
+  if (command == "open") {
+    WriteBytes(path("pieces.txt"), text.toUtf8());
+    prompts_.fileNames.push_back(path("pieces.txt"));
+    trigger("open");
+    QCOMPARE(form_->textinput().text().size(), text.size());
+    QVERIFY(form_->textinput().text() == text);
+  } else {
+    form_->textinput().setText(text);
+    convert();
+    QCOMPARE(form_->outputtxt().text().size(), text.size());
+    QVERIFY(form_->outputtxt().text() == text);
+  }
 }
 
 void LongWorkTest::cancelledOpenKeepsTheInputBox() {
