@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -89,6 +90,7 @@ class SaveKeepsFileTest : public QObject {
   void hardLinkSeesNewText();
   void ownerGroupAndModeStay_data();
   void ownerGroupAndModeStay();
+  void groupTheUserCannotGiveIsKept();
   void folderThatTakesNoNewFile();
   void linkLoopGivesWriteError();
   void linkToNoFileCreatesItsTarget();
@@ -208,6 +210,42 @@ void SaveKeepsFileTest::ownerGroupAndModeStay() {
   QCOMPARE(uint(after.st_gid), group);
   QCOMPARE(uint(after.st_mode & 07777), mode);
   QCOMPARE(after.st_nlink, nlink_t(linked ? 2 : 1));
+}
+
+// A user who may write the file but cannot give a new file its group (root's
+// here): a rename would give the file the user's own group, so it is
+// written in place. The user is another, in a child process.
+void SaveKeepsFileTest::groupTheUserCannotGiveIsKept() {
+  if (::geteuid() != 0) QSKIP("becoming another user needs root");
+  QCOMPARE(::chmod(QFile::encodeName(dir_->path()).constData(), 0777), 0);
+  const QByteArray name = QFile::encodeName(path("shared.txt"));
+  WriteBytes(path("shared.txt"), "OLD\n");
+  QCOMPARE(::chown(name.constData(), kOtherUser, 0), 0);
+  QCOMPARE(::chmod(name.constData(), 0664), 0);
+  const ino_t inode = StatOf(path("shared.txt")).st_ino;
+  form_->outputtxt().setText(QStringLiteral("new"));
+  prompts_.fileNames.push_back(path("shared.txt"));
+  prompts_.answers.push_back(true);
+
+  const pid_t child = ::fork();
+  QVERIFY(child >= 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0)
+      ::_exit(2);
+    form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+    ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion} ? 0 : 1);
+  }
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 2, "could not become the other user");
+  QVERIFY2(WEXITSTATUS(status) == 0, "the save failed or asked something else");
+  QCOMPARE(ReadBytes(path("shared.txt")), QByteArray("new\r\n"));
+  const struct stat after = StatOf(path("shared.txt"));
+  QCOMPARE(after.st_ino, inode);
+  QCOMPARE(after.st_uid, kOtherUser);
+  QCOMPARE(after.st_gid, gid_t{0});
+  QCOMPARE(after.st_mode & 07777, mode_t{0664});
+  QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("shared.txt")});
 }
 
 void SaveKeepsFileTest::folderThatTakesNoNewFile() {
