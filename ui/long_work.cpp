@@ -43,7 +43,11 @@ LongWork::LongWork(QWidget* window, const QString& label)
 
 LongWork::~LongWork() { delete dialog_; }
 
+// Once cancelled, a worker still running only finishes to be thrown away and
+// touches no box, so the window may take its input again; slices, which edit
+// a box, hold it until they have put the box back.
 bool LongWork::eventFilter(QObject* watched, QEvent* event) {
+  if (progress_.cancelled() && !slicing_) return false;
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -115,8 +119,12 @@ bool LongWork::inSlices(double from, double to, const std::function<bool(Progres
   from_ = from;
   to_ = to;
   progress_.report(0);
+  slicing_ = true;
   while (!progress_.cancelled()) {
-    if (slice(progress_)) return true;
+    if (slice(progress_)) {
+      slicing_ = false;
+      return true;
+    }
     show();
     QCoreApplication::processEvents();
   }

@@ -58,9 +58,10 @@ class LongWork final : public QObject {
   bool cancelled() const { return progress_.cancelled(); }
 
  protected:
-  // Input for any window but the dialog is dropped while the work lasts: the
-  // dialog is modal only once it shows, and a key or click before that would
-  // edit a box that the work is filling, or start a second command.
+  // Input for any window but the dialog is dropped while the work lasts (or,
+  // cancelled, still has a box to put back): the dialog is modal only once it
+  // shows, and a key or click before that would edit a box that the work is
+  // filling, or start a second command.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -68,6 +69,7 @@ class LongWork final : public QObject {
 
   QProgressDialog* dialog_;
   Progress progress_;
+  bool slicing_ = false;  // inSlices runs, or ran until cancelled
   double from_ = 0;
   double to_ = 1;
 };
