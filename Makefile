@@ -125,6 +125,7 @@ bench:
 	bench/filter_startup.sh build-bench/bin/yamikaze-convert
 	QT_QPA_PLATFORM=offscreen build-bench/bin/convert_bench 10
 	QT_QPA_PLATFORM=offscreen build-bench/bin/files_bench
+	QT_QPA_PLATFORM=offscreen build-bench/bin/progress_bench 100
 
 # The Debian package, built in its own directory with the prefix /usr and
 # Debian's own compiler flags, every hardening feature on (build type None, as

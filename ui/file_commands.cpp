@@ -1,13 +1,24 @@
 #include "file_commands.h"
 
+#include "file_replacement.h"
+#include "long_work.h"
+#include "memory_room.h"
+#include "out_of_memory.h"
 #include "prompts.h"
+#include "text_box.h"
 #include "text_encoding.h"
 #include "text_file.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <string_view>
+
+#include <new>
+#include <optional>
 
 namespace {
 
@@ -26,6 +37,10 @@ constexpr QStringView kGuessNotice =
 constexpr QStringView kReplacedNotice =
     u"このファイルには読み取れないバイトが %1 か所あり、「\uFFFD」に置き換えました"
     u"（最初の箇所は先頭から %2 バイト目）。";
+
+constexpr QStringView kTooLarge = u"このファイルは大きすぎるため開けません。";
+constexpr QStringView kOpening = u"ファイルを読み込んでいます…";
+constexpr QStringView kSaving = u"ファイルに保存しています…";
 
 // What a saved file ends with after the output box's text.
 constexpr QStringView kFinalLineEnd = u"\r\n";
@@ -47,10 +62,31 @@ QString NoticeOf(const FileReading& reading) {
   return notices.join(u'\n');
 }
 
+// A file is read in pieces of this many bytes, so that its reading shows its
+// progress and can be cancelled.
+constexpr qint64 kReadPiece = qint64{4} << 20;
+
+// The whole file, read piece by piece; nothing when reading fails or is cancelled.
+std::optional<QByteArray> ReadBytesInPieces(const QString& path, qint64 size, Progress& progress) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes;
+  bytes.reserve(size);
+  for (;;) {
+    if (progress.cancelled()) return std::nullopt;
+    const QByteArray piece = file.read(kReadPiece);
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    if (piece.isEmpty()) return bytes;
+    bytes += piece;
+    progress.report(size > 0 ? static_cast<double>(bytes.size()) / size : 1.0);
+  }
+}
+
 }  // namespace
 
 FileCommands::FileCommands(QWidget* window)
     : QObject(window),
+      window_(window),
       dialogPrompts_(std::make_unique<DialogPrompts>(window)),
       prompts_(dialogPrompts_.get()) {
   setObjectName(QStringLiteral("fileCommands"));
@@ -60,31 +96,120 @@ FileCommands::~FileCommands() = default;
 
 void FileCommands::usePrompts(Prompts* prompts) { prompts_ = prompts; }
 
-std::optional<QString> FileCommands::open() {
+void FileCommands::open(TextBox& box) {
   const auto path = prompts_->chooseFileToOpen();
-  if (!path) return std::nullopt;
-  std::optional<FileReading> reading = OpenTextFile(*path);
+  if (!path) return;
+  try {
+    openFile(*path, box);
+  } catch (const std::bad_alloc&) {
+    prompts_->tell(kOutOfMemory.toString());
+  }
+}
+
+// A file too large to hold is told before a byte of it is read.
+void FileCommands::openFile(const QString& path, TextBox& box) {
+  const QFileInfo info(path);
+  if (info.isFile() && !HasRoomForFile(info.size())) {
+    prompts_->tell(kTooLarge.toString());
+    return;
+  }
+  if (info.isFile() && info.size() >= kLongWorkBytes) {
+    openLargeFile(path, box);
+    return;
+  }
+  std::optional<FileReading> reading = OpenTextFile(path);
   if (!reading) {
     prompts_->tell(kReadError.toString());
-    return std::nullopt;
+    return;
   }
-  if (reading->detection.encoding == yamikaze::codec::FileEncoding::NotText) {
-    prompts_->tell(kNotTextError.toString());
-    return std::nullopt;
+  if (!isText(*reading)) return;
+  box.setText(reading->text);
+  tellNotice(*reading);
+}
+
+// Read, decoded and put into a document of its own off the window's thread;
+// the box shows that document only when all of it is there.
+void FileCommands::openLargeFile(const QString& path, TextBox& box) {
+  LongWork work(window_, kOpening.toString());
+  std::optional<QByteArray> bytes;
+  if (!work.inWorker(0, 0.3, [&](Progress& progress) {
+        bytes = ReadBytesInPieces(path, QFileInfo(path).size(), progress);
+      }))
+    return;
+  if (!bytes) {
+    prompts_->tell(kReadError.toString());
+    return;
   }
-  if (const QString notice = NoticeOf(*reading); !notice.isEmpty()) prompts_->tell(notice);
-  return std::move(reading->text);
+  FileReading reading;
+  if (!work.inWorker(0.3, 0.45, [&](Progress&) {
+        reading = DecodeFileBytes(*bytes);
+        bytes.reset();
+        reading.text = BoxTextFromFileText(reading.text);
+      }))
+    return;
+  if (!isText(reading)) return;
+  QString text = std::move(reading.text);
+  std::unique_ptr<QTextDocument> document;
+  if (!work.inWorker(
+          0.45, 1, [&](Progress& progress) { document = TextBox::BuildDocument(text, progress); }))
+    return;
+  text = QString();
+  box.adoptDocument(std::move(document));
+  tellNotice(reading);
+}
+
+// Whether the file read is a text; tells the user when it is not.
+bool FileCommands::isText(const FileReading& reading) {
+  if (reading.detection.encoding != yamikaze::codec::FileEncoding::NotText) return true;
+  prompts_->tell(kNotTextError.toString());
+  return false;
+}
+
+void FileCommands::tellNotice(const FileReading& reading) {
+  if (const QString notice = NoticeOf(reading); !notice.isEmpty()) prompts_->tell(notice);
 }
 
 void FileCommands::saveAs(const QString& text) {
   const auto path = prompts_->chooseFileToSave();
   if (!path) return;
   if (IsExistingFile(*path) && !prompts_->ask(kOverwriteQuestion.toString())) return;
+  try {
+    if (text.size() >= kLongWorkLength)
+      saveLargeFile(*path, text);
+    else
+      saveFile(*path, text);
+  } catch (const std::bad_alloc&) {
+    prompts_->tell(kOutOfMemory.toString());
+  }
+}
+
+void FileCommands::saveFile(const QString& path, const QString& text) {
   const QString fileText = text + kFinalLineEnd.toString();
   auto bytes = EncodeCodePage932(fileText);
   if (!bytes) {
     if (!prompts_->ask(kUtf8Question.toString())) return;
     bytes = EncodeUtf8(fileText);
   }
-  if (!WriteWholeFile(*path, *bytes)) prompts_->tell(kWriteError.toString());
+  if (!WriteWholeFile(path, *bytes)) prompts_->tell(kWriteError.toString());
+}
+
+// Encoded off the window's thread, and written there too. Cancel stops the
+// save until the writing starts; from then on the file is written whole, so
+// that a cancelled save never leaves half a file.
+void FileCommands::saveLargeFile(const QString& path, const QString& text) {
+  LongWork work(window_, kSaving.toString());
+  std::optional<QByteArray> bytes;
+  if (!work.inWorker(
+          0, 0.5, [&](Progress&) { bytes = EncodeCodePage932(text + kFinalLineEnd.toString()); }))
+    return;
+  if (!bytes) {
+    if (!prompts_->ask(kUtf8Question.toString())) return;
+    if (!work.inWorker(0, 0.5,
+                       [&](Progress&) { bytes = EncodeUtf8(text + kFinalLineEnd.toString()); }))
+      return;
+  }
+  if (work.cancelled()) return;
+  bool written = false;
+  work.inWorker(0.5, 1, [&](Progress&) { written = WriteWholeFile(path, *bytes); });
+  if (!written) prompts_->tell(kWriteError.toString());
 }

@@ -1,17 +1,20 @@
-// The file commands of the main window: open loads a text file for the input
-// box, save as writes the output box's text to a file. Each asks for the file
-// in a dialog and reports any failure in a message box.
+// The file commands of the main window: open loads a text file into the
+// input box, save as writes the output box's text to a file. Each asks for
+// the file in a dialog and reports any failure in a message box. A large file
+// or text is read, decoded, encoded and written off the window's thread,
+// behind a progress dialog.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class QWidget;
 
+struct FileReading;
 class Prompts;
+class TextBox;
 
 class FileCommands final : public QObject {
   Q_OBJECT
@@ -24,17 +27,27 @@ class FileCommands final : public QObject {
   // Asks through these prompts from now on instead of the window's own
   // dialogs (tests answer them in advance). Not owned.
   void usePrompts(Prompts* prompts);
+  // The prompts in use, for the window's other messages.
+  Prompts& prompts() const { return *prompts_; }
 
-  // The chosen file's text as the input box holds it, or nothing when the
-  // dialog was cancelled or the file could not be read or is no text. Tells
-  // the user when the file's encoding was a guess and when bytes of it had
-  // to be replaced.
-  std::optional<QString> open();
+  // Fills the box with the chosen file's text; a cancelled dialog, a failure,
+  // a file that is no text or a cancelled progress dialog leave the box as it
+  // was. Tells the user when the file's encoding was a guess and when bytes of
+  // it had to be replaced.
+  void open(TextBox& box);
 
   // Saves the output box's text (with CR LF line breaks) to the chosen file.
   void saveAs(const QString& text);
 
  private:
+  void openFile(const QString& path, TextBox& box);
+  void openLargeFile(const QString& path, TextBox& box);
+  bool isText(const FileReading& reading);
+  void tellNotice(const FileReading& reading);
+  void saveFile(const QString& path, const QString& text);
+  void saveLargeFile(const QString& path, const QString& text);
+
+  QWidget* window_;
   std::unique_ptr<Prompts> dialogPrompts_;
   Prompts* prompts_;
 };

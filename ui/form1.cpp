@@ -9,12 +9,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <new>
+
 #include "conversion.h"
 #include "fonts.h"
 #include "form2.h"
 #include "form3.h"
+#include "long_work.h"
 #include "new_label.h"
+#include "out_of_memory.h"
 #include "program_icon.h"
+#include "prompts.h"
 #include "single_window.h"
 #include "text_box.h"
 #include "text_box_keys.h"
@@ -54,6 +59,9 @@ const QString kOutputtxtName = QStringLiteral("変換結果");
 const QString kOutputtxtDescription =
     QStringLiteral("変換した文字列です。ここで書き直してから保存できます。");
 const QString kLabel2Name = QStringLiteral("変換結果は下の欄に出ます");
+
+// What the progress dialog of a long conversion says.
+constexpr QStringView kConverting = u"変換しています…";
 
 void Place(QWidget* control, const ControlPlace& place) {
   control->setFont(GothicFont(place.points, place.bold));
@@ -209,15 +217,43 @@ void Form1::placeWindow() {
   setGeometry(place.x(), place.y() - menuHeight, client.width(), client.height() + menuHeight);
 }
 
-void Form1::convert() { outputtxt_->setText(ConvertText(textinput_->text())); }
-
-void Form1::clear() { textinput_->setText(QString()); }
-
-void Form1::open() {
-  if (const std::optional<QString> text = fileCommands_->open()) textinput_->setText(*text);
+// The output box keeps what it held when memory runs out.
+void Form1::convert() {
+  try {
+    convertText();
+  } catch (const std::bad_alloc&) {
+    fileCommands_->prompts().tell(kOutOfMemory.toString());
+  }
 }
 
-void Form1::saveAs() { fileCommands_->saveAs(outputtxt_->text()); }
+// Both replace a box's text as one edit that the box's own undo takes back. A
+// large text is converted off the window's thread and put into the output
+// box in slices, behind a progress dialog whose Cancel leaves the box as it was.
+void Form1::convertText() {
+  const QString input = textinput_->text();
+  if (input.size() < kLongWorkLength) {
+    outputtxt_->replaceText(ConvertText(input));
+    return;
+  }
+  LongWork work(this, kConverting.toString());
+  QString output;
+  if (!work.inWorker(0, 0.2,
+                     [&](Progress& progress) { output = ConvertTextInPieces(input, progress); }))
+    return;
+  outputtxt_->replaceTextInSlices(output, work, 0.2, 1);
+}
+
+void Form1::clear() { textinput_->replaceText(QString()); }
+
+void Form1::open() { fileCommands_->open(*textinput_); }
+
+void Form1::saveAs() {
+  try {
+    fileCommands_->saveAs(outputtxt_->text());
+  } catch (const std::bad_alloc&) {
+    fileCommands_->prompts().tell(kOutOfMemory.toString());
+  }
+}
 
 // Every window of the program closes, the help windows too, and the program ends.
 void Form1::end() {

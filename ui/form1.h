@@ -51,6 +51,7 @@ class Form1 : public QMainWindow {
   void wireCommands();
   void setTabOrder();
   void placeWindow();
+  void convertText();
 
   QLabel* Label1_ = nullptr;
   QLabel* Label2_ = nullptr;

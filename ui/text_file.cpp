@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -51,19 +50,4 @@ QString BoxTextFromFileText(QStringView text) {
 bool IsExistingFile(const QString& path) {
   const QFileInfo info(path);
   return info.exists() && !info.isDir();
-}
-
-bool WriteWholeFile(const QString& path, QByteArrayView bytes) {
-  // QSaveFile would replace a named pipe or a device node by a regular file.
-  const QFileInfo target(path);
-  if (target.exists() && !target.isFile()) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  // commit() can report success for a file cut short by a short write or a
-  // failed flush (QTBUG-75077), so both are checked here.
-  if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
 }

@@ -3,7 +3,6 @@
 // window decides what to tell the user.
 #pragma once
 
-#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -26,8 +25,3 @@ QString BoxTextFromFileText(QStringView text);
 // Whether the name is that of an existing file, the name taken exactly
 // (no wildcards) and hidden files included; a directory is not a file.
 bool IsExistingFile(const QString& path);
-
-// Replaces the file's content with the bytes, through a temporary file, so
-// that on any failure the old file stays exactly as it was. Writes through a
-// symbolic link to its target; fails for a directory, a named pipe or a device.
-bool WriteWholeFile(const QString& path, QByteArrayView bytes);

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "file_commands.h"
+#include "file_replacement.h"
 #include "form1.h"
 #include "scripted_prompts.h"
 #include "text_box.h"
@@ -115,7 +116,7 @@ int main(int argc, char* argv[]) {
   std::printf("save as, command to file written:            %8.3f s\n", save);
   std::printf("  read outputtxt as CR LF text:              %8.3f s\n", takeStep);
   std::printf("  encode in code page 932:                   %8.3f s\n", encodeStep);
-  std::printf("  write through QSaveFile:                   %8.3f s\n", writeStep);
+  std::printf("  write (new file renamed over the old):     %8.3f s\n", writeStep);
   std::printf("save as in UTF-8 (after trying code page 932): %6.3f s\n", saveUtf8);
   const bool quiet = prompts.shown.size() == 4;  // three dialogs and the UTF-8 question
   if (!savedExactly || !quiet)

@@ -1,0 +1,441 @@
+// Open, convert and save of large texts, which run off the window's thread
+// behind a progress dialog: they give exactly what the instant path gives,
+// the dialog's Cancel leaves both boxes (and their undo) as they were, and a
+// file too large to hold, or memory that runs out, is told in a message with
+// the boxes as they were. Driven through the real window, its buttons, its
+// keys and the real progress dialog.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "conversion.h"
+#include "differential_seed.h"
+#include "file_commands.h"
+#include "form1.h"
+#include "kana_text_generator.h"
+#include "long_work.h"
+#include "scripted_prompts.h"
+#include "text_box.h"
+#include "text_encoding.h"
+#include "text_file.h"
+#include "wait_ceiling.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define YAMIKAZE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YAMIKAZE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+const QString kOpenDialog = QStringLiteral("open dialog");
+const QString kSaveDialog = QStringLiteral("save dialog");
+const QString kTooLarge = QStringLiteral("message: このファイルは大きすぎるため開けません。");
+const QString kOutOfMemory =
+    QStringLiteral("message: メモリが足りないため、この操作を完了できませんでした。");
+const QString kUtf8Question = QStringLiteral(
+    "question: この文章には Shift_JIS で保存できない文字が含まれています。UTF-8 で保存しますか？");
+
+// Lines of every kind of line end, kana of the three blocks, code page 932's
+// specials; repeated, they make a text past the instant path's limit.
+const QString kLines = QStringLiteral(
+    "よろしく、ミルキーです。ｶﾞﾝﾊﾞﾚ ABC 123\r\n"
+    "ケンカジョウトウ～①\n"
+    "\r\n"
+    "暴走族の集会は土曜日の夜\r");
+
+QString LargeText(qsizetype units) {
+  QString text;
+  text.reserve(units + kLines.size());
+  while (text.size() < units) text += kLines;
+  return text;
+}
+
+// Bytes of a large file in code page 932.
+QByteArray LargeFile(qsizetype units) { return *EncodeCodePage932(LargeText(units)); }
+
+// Large enough that the dialog shows itself (after half a second) well before
+// the work ends, even on a fast machine.
+constexpr qsizetype kSlowUnits = qsizetype{24} << 20;
+
+// Only the soft limit is lowered, so that it can be raised again.
+constexpr rlimit kNoLimit{RLIM_INFINITY, RLIM_INFINITY};
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Clicks the progress dialog's Cancel as soon as the dialog shows itself;
+// `clicked` tells whether it came to that.
+class CancelWhenShown {
+ public:
+  explicit CancelWhenShown(const QObject& window) {
+    QObject::connect(&look_, &QTimer::timeout, [this, &window] {
+      auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("progress"));
+      if (!dialog || !dialog->isVisible()) return;
+      auto* cancel = dialog->findChild<QPushButton*>();
+      if (!cancel) return;
+      look_.stop();
+      clicked = true;
+      QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    look_.start(10);
+  }
+  bool clicked = false;
+
+ private:
+  QTimer look_;
+};
+
+}  // namespace
+
+class LongWorkTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void convertInPiecesIsExact_data();
+  void convertInPiecesIsExact();
+  void largeOpenGivesTheInstantText();
+  void largeConvertGivesTheInstantTextAndUndoes();
+  void largeSaveWritesTheInstantBytes_data();
+  void largeSaveWritesTheInstantBytes();
+  void piecesNeverSplitABreakOrAPair_data();
+  void piecesNeverSplitABreakOrAPair();
+  void cancelledOpenKeepsTheInputBox();
+  void cancelledConvertKeepsTheOutputBox();
+  void inputBeforeTheDialogShowsIsDropped();
+  void fileTooLargeIsToldBeforeReading();
+  void memoryLimitIsToldNotAborted_data();
+  void memoryLimitIsToldNotAborted();
+
+ private:
+  QString path(const QString& name) const { return dir_->filePath(name); }
+  void trigger(const char* action) {
+    form_->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+  }
+  void convert() { form_->findChild<QPushButton*>(QStringLiteral("Command1"))->click(); }
+  QPlainTextEdit* box(const char* name) const {
+    return form_->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+  }
+  void undo(const char* name) { QTest::keyClick(box(name), Qt::Key_Z, Qt::ControlModifier); }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<Form1> form_;
+  ScriptedPrompts prompts_;
+};
+
+void LongWorkTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  form_ = std::make_unique<Form1>();
+  prompts_ = ScriptedPrompts();
+  form_->findChild<FileCommands*>(QStringLiteral("fileCommands"))->usePrompts(&prompts_);
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void LongWorkTest::cleanup() {
+  form_.reset();
+  dir_.reset();
+}
+
+// A kana run cut by a piece's end must come out as one run would.
+void LongWorkTest::convertInPiecesIsExact_data() {
+  QTest::addColumn<qsizetype>("pieceLength");
+  for (const qsizetype length : {1, 2, 3, 7, 64, 1000})
+    QTest::addRow("pieces of %lld", static_cast<long long>(length)) << length;
+}
+
+void LongWorkTest::convertInPiecesIsExact() {
+  QFETCH(qsizetype, pieceLength);
+  yamikaze::testing::KanaTextGenerator generator(yamikaze::testing::DifferentialSeed());
+  for (int i = 0; i < 200; ++i) {
+    const std::u16string generated = i % 2 ? generator.Text() : generator.LongText();
+    const QString text = QString::fromStdU16String(generated);
+    Progress progress;
+    const QString pieces = ConvertTextInPieces(text, progress, pieceLength);
+    if (pieces != ConvertText(text))
+      QFAIL(qPrintable(QStringLiteral("text %1 differs in pieces: %2").arg(i).arg(text)));
+  }
+}
+
+void LongWorkTest::largeOpenGivesTheInstantText() {
+  const QByteArray file = LargeFile(kLongWorkBytes + 12345);
+  WriteBytes(path("large.txt"), file);
+  const QTextOption wrapping = box("textinput")->document()->defaultTextOption();
+  const QFont font = box("textinput")->document()->defaultFont();
+
+  prompts_.fileNames.push_back(path("large.txt"));
+  trigger("open");
+
+  QCOMPARE(prompts_.shown, QStringList{kOpenDialog});
+  QCOMPARE(form_->textinput().text(), *ReadTextFile(path("large.txt")));
+  QCOMPARE(box("textinput")->document()->defaultTextOption().wrapMode(), wrapping.wrapMode());
+  QCOMPARE(box("textinput")->document()->defaultFont(), font);
+  QVERIFY(!box("textinput")->document()->isUndoAvailable());
+  // The box is the same box: typing and its undo still work in it.
+  box("textinput")->setFocus();
+  QTest::keyClicks(box("textinput"), QStringLiteral("typed"));
+  QVERIFY(form_->textinput().text().startsWith(QStringLiteral("typed")));
+  undo("textinput");
+  QCOMPARE(form_->textinput().text(), *ReadTextFile(path("large.txt")));
+}
+
+void LongWorkTest::largeConvertGivesTheInstantTextAndUndoes() {
+  form_->textinput().setText(LargeText(kLongWorkLength + 4321));
+  const QString input = form_->textinput().text();
+  form_->outputtxt().setText(QStringLiteral("before"));
+
+  convert();
+
+  QCOMPARE(form_->outputtxt().text(), ConvertText(input));
+  undo("outputtxt");
+  QCOMPARE(form_->outputtxt().text(), QStringLiteral("before"));
+  QCOMPARE(form_->textinput().text(), input);
+}
+
+void LongWorkTest::largeSaveWritesTheInstantBytes_data() {
+  QTest::addColumn<QString>("tail");
+  QTest::addColumn<QStringList>("shown");
+  QTest::addColumn<bool>("utf8");
+  QTest::newRow("code page 932") << QString() << QStringList{kSaveDialog} << false;
+  QTest::newRow("ゔ at the end, Yes to UTF-8")
+      << QStringLiteral("ゔ") << QStringList{kSaveDialog, kUtf8Question} << true;
+}
+
+void LongWorkTest::largeSaveWritesTheInstantBytes() {
+  QFETCH(QString, tail);
+  QFETCH(QStringList, shown);
+  QFETCH(bool, utf8);
+  const QString text = LargeText(kLongWorkLength + 99) + tail;
+  form_->outputtxt().setText(text);
+  const QString expectedText = form_->outputtxt().text() + QStringLiteral("\r\n");
+  prompts_.fileNames.push_back(path("saved.txt"));
+  prompts_.answers.push_back(true);
+
+  trigger("hozon");
+
+  QCOMPARE(prompts_.shown, shown);
+  const QByteArray saved = ReadBytes(path("saved.txt"));
+  QVERIFY(saved == (utf8 ? EncodeUtf8(expectedText) : *EncodeCodePage932(expectedText)));
+}
+
+// A box takes a large text in pieces of 2^18 code units: a CR LF or a
+// surrogate pair cut by a piece's end would come out as two breaks or two
+// lone surrogates. The text is ASCII but for them, so the conversion keeps it.
+void LongWorkTest::piecesNeverSplitABreakOrAPair_data() {
+  QTest::addColumn<QString>("command");
+  QTest::newRow("open") << "open";
+  QTest::newRow("convert") << "convert";
+}
+
+void LongWorkTest::piecesNeverSplitABreakOrAPair() {
+  QFETCH(QString, command);
+  constexpr qsizetype kPiece = qsizetype{1} << 18;
+  // Lines of 64 code units, shifted by one: every piece's end falls inside a CR LF.
+  QString text = QStringLiteral("a");
+  while (text.size() < kLongWorkLength + kPiece) text += QString(62, u'a') + QStringLiteral("\r\n");
+  for (qsizetype end = 2 * kPiece; end < text.size(); end += 2 * kPiece)
+    text.replace(end - 1, 2, QStringLiteral("\U0001F600"));  // a pair across every other end
+  text += QStringLiteral("\r\n");
+  if (command == "open") {
+    WriteBytes(path("pieces.txt"), text.toUtf8());
+    prompts_.fileNames.push_back(path("pieces.txt"));
+    trigger("open");
+    QCOMPARE(form_->textinput().text().size(), text.size());
+    QVERIFY(form_->textinput().text() == text);
+  } else {
+    form_->textinput().setText(text);
+    convert();
+    QCOMPARE(form_->outputtxt().text().size(), text.size());
+    QVERIFY(form_->outputtxt().text() == text);
+  }
+}
+
+void LongWorkTest::cancelledOpenKeepsTheInputBox() {
+  WriteBytes(path("slow.txt"), LargeFile(kSlowUnits));
+  form_->textinput().setText(QStringLiteral("kept"));
+  box("textinput")->moveCursor(QTextCursor::End);
+  box("textinput")->setFocus();
+  QTest::keyClicks(box("textinput"), QStringLiteral(" typed"));
+  prompts_.fileNames.push_back(path("slow.txt"));
+
+  const CancelWhenShown cancel(*form_);
+  trigger("open");
+
+  QVERIFY2(cancel.clicked, "the open ended before its progress dialog showed itself");
+  QCOMPARE(prompts_.shown, QStringList{kOpenDialog});
+  QCOMPARE(form_->textinput().text(), QStringLiteral("kept typed"));
+  undo("textinput");
+  QCOMPARE(form_->textinput().text(), QStringLiteral("kept"));
+}
+
+void LongWorkTest::cancelledConvertKeepsTheOutputBox() {
+  form_->textinput().setText(LargeText(kSlowUnits));
+  form_->outputtxt().setText(QStringLiteral("result"));
+  box("outputtxt")->moveCursor(QTextCursor::End);
+  box("outputtxt")->setFocus();
+  QTest::keyClicks(box("outputtxt"), QStringLiteral(" fixed by hand"));
+
+  const CancelWhenShown cancel(*form_);
+  convert();
+
+  QVERIFY2(cancel.clicked, "the conversion ended before its progress dialog showed itself");
+  QCOMPARE(form_->outputtxt().text(), QStringLiteral("result fixed by hand"));
+  QVERIFY(!box("outputtxt")->document()->isRedoAvailable());
+  undo("outputtxt");
+  QCOMPARE(form_->outputtxt().text(), QStringLiteral("result"));
+  QCOMPARE(prompts_.shown, QStringList{});
+}
+
+// The dialog is modal only once it shows: a key or a click in the window
+// before that must neither edit the box being filled nor run a command.
+void LongWorkTest::inputBeforeTheDialogShowsIsDropped() {
+  form_->textinput().setText(LargeText(kLongWorkLength + 77));
+  const QString input = form_->textinput().text();
+  form_->outputtxt().setText(QStringLiteral("before"));
+  bool sent = false;
+  QTimer::singleShot(0, [&] {
+    QTest::keyClicks(box("outputtxt"), QStringLiteral("typed"));
+    QTest::mouseClick(form_->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    sent = true;
+  });
+
+  convert();
+
+  QVERIFY2(sent, "the window's events did not run during the conversion");
+  QCOMPARE(form_->outputtxt().text(), ConvertText(input));
+  QCOMPARE(form_->textinput().text(), input);
+}
+
+// A sparse file: larger than a box can hold, and takes no room on the disk.
+void LongWorkTest::fileTooLargeIsToldBeforeReading() {
+  QFile file(path("huge.txt"));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QVERIFY(file.resize(qint64{3} << 30));
+  file.close();
+  form_->textinput().setText(QStringLiteral("kept"));
+  prompts_.fileNames.push_back(path("huge.txt"));
+
+  trigger("open");
+
+  QCOMPARE(prompts_.shown, (QStringList{kOpenDialog, kTooLarge}));
+  QCOMPARE(form_->textinput().text(), QStringLiteral("kept"));
+}
+
+// An address-space limit in a child process, a little above what it maps
+// now: the command must say so and keep the boxes, not abort. The texts are
+// larger than what the allocator ever takes from its own free memory (32 MB),
+// so that each of their copies needs new memory; the room left decides which
+// step fails: reading the box on the window's thread, or the work on the
+// worker thread after it (whose failure comes back to the window's thread).
+void LongWorkTest::memoryLimitIsToldNotAborted_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<qsizetype>("units");
+  QTest::addColumn<qint64>("room");
+  QTest::addColumn<QString>("message");
+  constexpr qsizetype kUnits = qsizetype{17} << 20;
+  constexpr qint64 kLittleRoom = qint64{4} << 20;
+  constexpr qint64 kBoxCopy = 2 * kUnits + (qint64{16} << 20);  // one copy and a thread
+  QTest::newRow("open: the size is checked first")
+      << "open" << qsizetype{kLongWorkLength / 2} << kLittleRoom << kTooLarge;
+  QTest::newRow("convert, reading the box") << "convert" << kUnits << kLittleRoom << kOutOfMemory;
+  QTest::newRow("convert, in the worker") << "convert" << kUnits << kBoxCopy << kOutOfMemory;
+  QTest::newRow("save, reading the box") << "save" << kUnits << kLittleRoom << kOutOfMemory;
+  QTest::newRow("save, in the worker") << "save" << kUnits << kBoxCopy << kOutOfMemory;
+}
+
+void LongWorkTest::memoryLimitIsToldNotAborted() {
+#ifdef YAMIKAZE_ADDRESS_SANITIZER
+  QSKIP("AddressSanitizer maps terabytes: an address-space limit cannot hold under it");
+#endif
+  QFETCH(QString, command);
+  QFETCH(qsizetype, units);
+  QFETCH(qint64, room);
+  QFETCH(QString, message);
+  WriteBytes(path("in.txt"), *EncodeCodePage932(LargeText(units)));
+
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LONG_WORK_TEST_CHILD"), command);
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(),
+              {dir_->path(), QString::number(room), message});
+  QVERIFY(child.waitForFinished(yamikaze::testing::WaitCeilingMs()));
+  QVERIFY2(child.exitStatus() == QProcess::NormalExit,
+           "the command aborted under the memory limit");
+  QVERIFY2(child.exitCode() != 2, "the limit could not be set");
+  QVERIFY2(child.exitCode() != 1, "the command did not tell that memory ran out");
+  QVERIFY2(child.exitCode() != 3, "the command changed a box");
+  QCOMPARE(child.exitCode(), 0);
+  if (command == "save") QVERIFY(!QFile::exists(path("out.txt")));
+}
+
+// The child: a window of its own in a process of its own (a fork would
+// inherit the painting threads of the parent without their threads), its
+// boxes filled from in.txt, then the command under the limit.
+int RunUnderMemoryLimit(const QString& command, const QStringList& arguments) {
+  const QDir dir(arguments.value(1));
+  const qint64 room = arguments.value(2).toLongLong();
+  const QString message = arguments.value(3);
+  Form1 form;
+  ScriptedPrompts prompts;
+  form.findChild<FileCommands*>(QStringLiteral("fileCommands"))->usePrompts(&prompts);
+  form.show();
+  const QString text = *ReadTextFile(dir.filePath(QStringLiteral("in.txt")));
+  form.textinput().setText(text);
+  form.outputtxt().setText(command == "save" ? text : QStringLiteral("output"));
+  const QString input = form.textinput().text();
+  const QString output = form.outputtxt().text();
+  QCoreApplication::processEvents();
+  prompts.fileNames.push_back(dir.filePath(command == "open" ? "in.txt" : "out.txt"));
+
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 2;
+  const qint64 mapped = statm.readLine().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+  const rlimit limit{rlim_t(mapped + room), RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+  if (command == "open") form.findChild<QAction*>(QStringLiteral("open"))->trigger();
+  if (command == "convert") form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  if (command == "save") form.findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+  const bool told = prompts.shown.contains(message);
+  ::setrlimit(RLIMIT_AS, &kNoLimit);  // for the comparisons
+  const bool kept = form.outputtxt().text() == output && form.textinput().text() == input;
+  return told && kept ? 0 : told ? 3 : 1;
+}
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  const QString child = qEnvironmentVariable("LONG_WORK_TEST_CHILD");
+  if (!child.isEmpty()) return RunUnderMemoryLimit(child, QCoreApplication::arguments());
+  LongWorkTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "long_work_test.moc"

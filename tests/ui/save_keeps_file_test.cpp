@@ -1,0 +1,354 @@
+// Save as over an existing file keeps it the file it was: its other hard
+// links see the new text, its owner, group and mode stay, a folder that takes
+// no new file still lets it be saved, and a loop of links or a full disk fails
+// with the old text whole. Run as root, as CI runs: every case here holds for
+// root, and those that need root's powers skip without them.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+
+#include "file_commands.h"
+#include "form1.h"
+#include "scripted_prompts.h"
+#include "text_box.h"
+
+namespace {
+
+const QString kSaveDialog = QStringLiteral("save dialog");
+const QString kWriteError = QStringLiteral("message: ファイルの書き込みエラーです。");
+const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイルに上書きしますか？");
+
+// A user and group that own nothing else on the machine.
+constexpr uid_t kOtherUser = 12345;
+constexpr gid_t kOtherGroup = 12345;
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray("(unreadable)");
+  return file.readAll();
+}
+
+struct stat StatOf(const QString& path) {
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) qFatal("cannot stat a fixture");
+  return info;
+}
+
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                QDir::NoDotAndDotDot);
+}
+
+// Sets or clears a folder's immutable flag (chattr +i): then nobody, root
+// included, may create, remove or rename a name in it, while its files can
+// still be written.
+bool SetImmutable(const QString& folder, bool immutable) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return done;
+}
+
+}  // namespace
+
+class SaveKeepsFileTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void hardLinkSeesNewText_data();
+  void hardLinkSeesNewText();
+  void ownerGroupAndModeStay_data();
+  void ownerGroupAndModeStay();
+  void groupTheUserCannotGiveIsKept();
+  void folderThatTakesNoNewFile();
+  void linkLoopGivesWriteError();
+  void linkToNoFileCreatesItsTarget();
+  void fullDiskKeepsOldText_data();
+  void fullDiskKeepsOldText();
+  void fileSizeLimitInPlaceKeepsOldText();
+
+ private:
+  QString path(const QString& name) const { return dir_->filePath(name); }
+  void saveTo(const QString& path, const QString& text, std::initializer_list<bool> answers);
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<Form1> form_;
+  ScriptedPrompts prompts_;
+  QString immutableFolder_;  // cleared again in cleanup
+  QString mountPoint_;       // unmounted again in cleanup
+};
+
+void SaveKeepsFileTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  form_ = std::make_unique<Form1>();
+  prompts_ = ScriptedPrompts();
+  form_->findChild<FileCommands*>(QStringLiteral("fileCommands"))->usePrompts(&prompts_);
+}
+
+void SaveKeepsFileTest::cleanup() {
+  if (!immutableFolder_.isEmpty()) SetImmutable(immutableFolder_, false);
+  if (!mountPoint_.isEmpty()) ::umount2(QFile::encodeName(mountPoint_).constData(), MNT_DETACH);
+  immutableFolder_.clear();
+  mountPoint_.clear();
+  form_.reset();
+  dir_.reset();
+}
+
+void SaveKeepsFileTest::saveTo(const QString& path, const QString& text,
+                               std::initializer_list<bool> answers) {
+  form_->outputtxt().setText(text);
+  prompts_.fileNames.push_back(path);
+  prompts_.answers.insert(prompts_.answers.end(), answers);
+  form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+}
+
+// The file is written in place; a new text shorter than the old must cut it.
+void SaveKeepsFileTest::hardLinkSeesNewText_data() {
+  QTest::addColumn<QByteArray>("old");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QByteArray>("saved");
+
+  QTest::newRow("longer text") << QByteArray("OLD\n") << QStringLiteral("夜露死苦 and more")
+                               << QByteArray("\x96\xE9\x98\x49\x8E\x80\x8B\xEA and more\r\n");
+  QTest::newRow("shorter text is cut to its length")
+      << QByteArray("a long old text of many lines\n\n\n") << QStringLiteral("ab")
+      << QByteArray("ab\r\n");
+  QTest::newRow("empty output box") << QByteArray("OLD\n") << QString() << QByteArray("\r\n");
+}
+
+void SaveKeepsFileTest::hardLinkSeesNewText() {
+  QFETCH(QByteArray, old);
+  QFETCH(QString, text);
+  QFETCH(QByteArray, saved);
+  WriteBytes(path("a.txt"), old);
+  QCOMPARE(::link(QFile::encodeName(path("a.txt")).constData(),
+                  QFile::encodeName(path("b.txt")).constData()),
+           0);
+  const ino_t inode = StatOf(path("a.txt")).st_ino;
+
+  saveTo(path("a.txt"), text, {true});
+
+  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
+  QCOMPARE(ReadBytes(path("a.txt")), saved);
+  QCOMPARE(ReadBytes(path("b.txt")), saved);
+  QCOMPARE(StatOf(path("a.txt")).st_ino, inode);
+  QCOMPARE(StatOf(path("b.txt")).st_nlink, nlink_t{2});
+  QCOMPARE(Entries(dir_->path()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+}
+
+// Alone, the file is renamed over (root can give the new file any owner);
+// hard-linked, it is written in place. Either way it keeps what it had.
+void SaveKeepsFileTest::ownerGroupAndModeStay_data() {
+  QTest::addColumn<uint>("user");
+  QTest::addColumn<uint>("group");
+  QTest::addColumn<uint>("mode");
+  QTest::addColumn<bool>("linked");
+
+  for (const bool linked : {false, true}) {
+    const char* how = linked ? "hard-linked" : "alone";
+    QTest::addRow("%s: another user's file", how)
+        << uint(kOtherUser) << uint(kOtherGroup) << 0644u << linked;
+    QTest::addRow("%s: mode 0444", how) << 0u << 0u << 0444u << linked;
+    QTest::addRow("%s: another group, mode 0640", how)
+        << 0u << uint(kOtherGroup) << 0640u << linked;
+    QTest::addRow("%s: another user's, mode 0400", how)
+        << uint(kOtherUser) << uint(kOtherGroup) << 0400u << linked;
+  }
+}
+
+void SaveKeepsFileTest::ownerGroupAndModeStay() {
+  QFETCH(uint, user);
+  QFETCH(uint, group);
+  QFETCH(uint, mode);
+  QFETCH(bool, linked);
+  if (::geteuid() != 0) QSKIP("giving a file to another user needs root");
+  const QByteArray name = QFile::encodeName(path("owned.txt"));
+  WriteBytes(path("owned.txt"), "OLD\n");
+  QCOMPARE(::chown(name.constData(), user, group), 0);
+  QCOMPARE(::chmod(name.constData(), mode), 0);
+  if (linked)
+    QCOMPARE(::link(name.constData(), QFile::encodeName(path("other.txt")).constData()), 0);
+
+  saveTo(path("owned.txt"), QStringLiteral("new"), {true});
+
+  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
+  QCOMPARE(ReadBytes(path("owned.txt")), QByteArray("new\r\n"));
+  const struct stat after = StatOf(path("owned.txt"));
+  QCOMPARE(uint(after.st_uid), user);
+  QCOMPARE(uint(after.st_gid), group);
+  QCOMPARE(uint(after.st_mode & 07777), mode);
+  QCOMPARE(after.st_nlink, nlink_t(linked ? 2 : 1));
+}
+
+// A user who may write the file but cannot give a new file its group (root's
+// here): a rename would give the file the user's own group, so it is
+// written in place. The user is another, in a child process.
+void SaveKeepsFileTest::groupTheUserCannotGiveIsKept() {
+  if (::geteuid() != 0) QSKIP("becoming another user needs root");
+  QCOMPARE(::chmod(QFile::encodeName(dir_->path()).constData(), 0777), 0);
+  const QByteArray name = QFile::encodeName(path("shared.txt"));
+  WriteBytes(path("shared.txt"), "OLD\n");
+  QCOMPARE(::chown(name.constData(), kOtherUser, 0), 0);
+  QCOMPARE(::chmod(name.constData(), 0664), 0);
+  const ino_t inode = StatOf(path("shared.txt")).st_ino;
+  form_->outputtxt().setText(QStringLiteral("new"));
+  prompts_.fileNames.push_back(path("shared.txt"));
+  prompts_.answers.push_back(true);
+
+  const pid_t child = ::fork();
+  QVERIFY(child >= 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0)
+      ::_exit(2);
+    form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+    ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion} ? 0 : 1);
+  }
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 2, "could not become the other user");
+  QVERIFY2(WEXITSTATUS(status) == 0, "the save failed or asked something else");
+  QCOMPARE(ReadBytes(path("shared.txt")), QByteArray("new\r\n"));
+  const struct stat after = StatOf(path("shared.txt"));
+  QCOMPARE(after.st_ino, inode);
+  QCOMPARE(after.st_uid, kOtherUser);
+  QCOMPARE(after.st_gid, gid_t{0});
+  QCOMPARE(after.st_mode & 07777, mode_t{0664});
+  QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("shared.txt")});
+}
+
+void SaveKeepsFileTest::folderThatTakesNoNewFile() {
+  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("locked")));
+  WriteBytes(path("locked/a.txt"), "OLD\n");
+  if (!SetImmutable(path("locked"), true))
+    QSKIP(
+        "this file system has no immutable folders (chattr +i), or this process may not set them");
+  immutableFolder_ = path("locked");
+  QVERIFY2(!QFile(path("locked/probe")).open(QIODevice::WriteOnly),
+           "an immutable folder took a new file");
+
+  saveTo(path("locked/a.txt"), QStringLiteral("new"), {true});
+
+  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
+  QCOMPARE(ReadBytes(path("locked/a.txt")), QByteArray("new\r\n"));
+  QCOMPARE(Entries(path("locked")), QStringList{QStringLiteral("a.txt")});
+}
+
+// The shell says "Too many levels of symbolic links"; a rename would have put
+// a regular file in the place of the first link.
+void SaveKeepsFileTest::linkLoopGivesWriteError() {
+  QVERIFY(QFile::link(path("l2"), path("l1")));
+  QVERIFY(QFile::link(path("l1"), path("l2")));
+
+  saveTo(path("l1"), QStringLiteral("new"), {true});
+
+  QCOMPARE(prompts_.shown.last(), kWriteError);
+  QVERIFY(S_ISLNK(StatOf(path("l1")).st_mode));
+  QVERIFY(S_ISLNK(StatOf(path("l2")).st_mode));
+  QCOMPARE(Entries(dir_->path()), (QStringList{QStringLiteral("l1"), QStringLiteral("l2")}));
+}
+
+void SaveKeepsFileTest::linkToNoFileCreatesItsTarget() {
+  QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
+
+  saveTo(path("link.txt"), QStringLiteral("new"), {true});
+
+  QVERIFY(!prompts_.shown.contains(kWriteError));
+  QVERIFY(S_ISLNK(StatOf(path("link.txt")).st_mode));
+  QCOMPARE(ReadBytes(path("target.txt")), QByteArray("new\r\n"));
+}
+
+// A small file system of its own, nearly full: the new text does not fit.
+void SaveKeepsFileTest::fullDiskKeepsOldText_data() {
+  QTest::addColumn<bool>("linked");
+  QTest::newRow("alone: a new file renamed over") << false;
+  QTest::newRow("hard-linked: in place, reserved first") << true;
+}
+
+void SaveKeepsFileTest::fullDiskKeepsOldText() {
+  QFETCH(bool, linked);
+  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("small")));
+  const QString small = path("small");
+  if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=128k") != 0)
+    QSKIP("this process may not mount a small file system (needs root outside a locked container)");
+  mountPoint_ = small;
+  const QByteArray old(40 * 1024, 'o');
+  WriteBytes(small + "/a.txt", old);
+  if (linked)
+    QCOMPARE(::link(QFile::encodeName(small + "/a.txt").constData(),
+                    QFile::encodeName(small + "/b.txt").constData()),
+             0);
+
+  saveTo(small + "/a.txt", QString(200 * 1024, u'n'), {true});
+
+  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion, kWriteError}));
+  QCOMPARE(ReadBytes(small + "/a.txt"), old);
+  if (linked) QCOMPARE(ReadBytes(small + "/b.txt"), old);
+  QCOMPARE(Entries(small), linked ? (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")})
+                                  : QStringList{QStringLiteral("a.txt")});
+}
+
+// Where no file system can be mounted, a file-size limit in a child process
+// stands for the full disk; the reservation meets it before any byte is written.
+void SaveKeepsFileTest::fileSizeLimitInPlaceKeepsOldText() {
+  const QByteArray old("old text\r\n");
+  WriteBytes(path("a.txt"), old);
+  QCOMPARE(::link(QFile::encodeName(path("a.txt")).constData(),
+                  QFile::encodeName(path("b.txt")).constData()),
+           0);
+  form_->outputtxt().setText(QString(64 * 1024, u'a'));
+  prompts_.fileNames.push_back(path("a.txt"));
+  prompts_.answers.push_back(true);
+
+  const pid_t child = ::fork();
+  QVERIFY(child >= 0);
+  if (child == 0) {
+    const rlimit limit{4096, 4096};
+    std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of killing
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+    form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+    ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError} ? 0 : 1);
+  }
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  QVERIFY2(WIFEXITED(status), "the saving process was killed");
+  QVERIFY2(WEXITSTATUS(status) != 2, "setrlimit failed");
+  QVERIFY2(WEXITSTATUS(status) == 0, "the save did not report its failure");
+  QCOMPARE(ReadBytes(path("a.txt")), old);
+  QCOMPARE(ReadBytes(path("b.txt")), old);
+  QCOMPARE(StatOf(path("a.txt")).st_size, off_t(old.size()));
+}
+
+QTEST_MAIN(SaveKeepsFileTest)
+#include "save_keeps_file_test.moc"
