@@ -49,7 +49,8 @@ const QString kTooLarge = QStringLiteral("message: このファイルは大き�
 const QString kOutOfMemory =
     QStringLiteral("message: メモリが足りないため、この操作を完了できませんでした。");
 const QString kUtf8Question = QStringLiteral(
-    "question: この文章には Shift_JIS で保存できない文字が含まれています。UTF-8 で保存しますか？");
+    "question: この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
+    "UTF-8 で保存しますか？（「いいえ」なら保存しません）");
 
 // Lines of every kind of line end, kana of the three blocks, code page 932's
 // specials; repeated, they make a text past the instant path's limit.
