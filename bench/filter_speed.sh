@@ -5,13 +5,15 @@
 # `iconv -f CP932 -t UTF-8`, the filter on 1, 2, 4 and 8 jobs and on its
 # default (the cores it may use), each the best of $REPEATS interleaved runs
 # (the machine is shared: best-of is the least disturbed figure); all of it
-# on every core, then on two (`taskset -c 0,1`, iconv too). Then the peak
+# on every core, then on two (`taskset -c $TWO_CORES`, by default 0,1, iconv
+# too). Then the peak
 # memory on one kana run of 200 MB (カ repeated), and on endless input (`yes
 # よろしく`, cut after 100 MB and after 2 GB: flat memory is the same figure).
 # Usage: filter_speed.sh FILTER PROSE
 set -euo pipefail
 filter=$1 prose=$2
 repeats=${REPEATS:-5}
+two_cores=${TWO_CORES:-0,1}  # the two cores of the second round
 dir=$(mktemp -d "${TMPDIR:-/tmp}/yamikaze-filter-bench-XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 utf8=$dir/prose.txt cp932=$dir/prose-cp932.txt run=$dir/run.txt
@@ -76,7 +78,7 @@ section() {
 mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1e6 }'; }
 
 section "on all $(nproc) cores"
-section "on 2 cores (taskset -c 0,1)" taskset -c 0,1
+section "on 2 cores (taskset -c $two_cores)" taskset -c "$two_cores"
 
 record filter-run "$filter" "$run"
 awk -v rb="$(stat -c %s "$run")" -v fr="${best[filter-run]}" -v rr="${rss[filter-run]}" 'BEGIN {
