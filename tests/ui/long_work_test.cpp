@@ -45,6 +45,11 @@ namespace {
 
 const QString kOpenDialog = QStringLiteral("open dialog");
 const QString kSaveDialog = QStringLiteral("save dialog");
+const QString kNotText =
+    QStringLiteral("message: このファイルはテキストファイルではないため、開けません。");
+const QString kReplaced = QStringLiteral(
+    "message: このファイルには読み取れないバイトが 1 か所あり、「\uFFFD」に置き換えました"
+    "（最初の箇所は先頭から %1 バイト目）。");
 const QString kTooLarge = QStringLiteral("message: このファイルは大きすぎるため開けません。");
 const QString kOutOfMemory =
     QStringLiteral("message: メモリが足りないため、この操作を完了できませんでした。");
@@ -122,6 +127,8 @@ class LongWorkTest : public QObject {
   void convertInPiecesIsExact_data();
   void convertInPiecesIsExact();
   void largeOpenGivesTheInstantText();
+  void largeOpenTellsWhatItRead_data();
+  void largeOpenTellsWhatItRead();
   void largeConvertGivesTheInstantTextAndUndoes();
   void largeSaveWritesTheInstantBytes_data();
   void largeSaveWritesTheInstantBytes();
@@ -205,6 +212,36 @@ void LongWorkTest::largeOpenGivesTheInstantText() {
   QVERIFY(form_->textinput().text().startsWith(QStringLiteral("typed")));
   undo("textinput");
   QCOMPARE(form_->textinput().text(), *ReadTextFile(path("large.txt")));
+}
+
+// A large file goes the long way, but is judged as a small one is: one that
+// is no text is refused with the box kept, bytes that had to be replaced are
+// told once the text is in the box.
+void LongWorkTest::largeOpenTellsWhatItRead_data() {
+  QTest::addColumn<QByteArray>("tail");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<bool>("opens");
+  const QByteArray head = LargeFile(kLongWorkBytes + 12345);
+  QTest::newRow("a NUL byte") << QByteArray("\x00", 1) << kNotText << false;
+  QTest::newRow("a bad byte") << QByteArray("\x85\x40\r\n") << kReplaced.arg(head.size() + 1)
+                              << true;
+}
+
+void LongWorkTest::largeOpenTellsWhatItRead() {
+  QFETCH(QByteArray, tail);
+  QFETCH(QString, message);
+  QFETCH(bool, opens);
+  WriteBytes(path("large.txt"), LargeFile(kLongWorkBytes + 12345) + tail);
+  form_->textinput().setText(QStringLiteral("kept"));
+  prompts_.fileNames.push_back(path("large.txt"));
+
+  trigger("open");
+
+  QCOMPARE(prompts_.shown, (QStringList{kOpenDialog, message}));
+  if (opens)
+    QCOMPARE(form_->textinput().text(), *ReadTextFile(path("large.txt")));
+  else
+    QCOMPARE(form_->textinput().text(), QStringLiteral("kept"));
 }
 
 void LongWorkTest::largeConvertGivesTheInstantTextAndUndoes() {
