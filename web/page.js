@@ -24,24 +24,11 @@ const Texts = {
 // functions need the module: call them once prepare() has resolved. The
 // codec's test runs this section under node, up to its end below.
 const CodePage932 = (() => {
-  const kChunk = 8192;  // code units per String.fromCharCode call
   let module = null;
   let loading = null;
 
   // A promise of the module, loading it on the first call.
   const prepare = () => (loading ??= createYamikazeEngine().then((loaded) => (module = loaded)));
-
-  function toUnits(text) {
-    const units = new Uint16Array(text.length);
-    for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
-    return units;
-  }
-
-  function fromUnits(units) {
-    const parts = [];
-    for (let at = 0; at < units.length; at += kChunk) parts.push(String.fromCharCode.apply(null, units.subarray(at, at + kChunk)));
-    return parts.join('');
-  }
 
   // The text in code page 932, or null when a character has no code there.
   const encode = (text) => module.EncodeCp932(toUnits(text));
@@ -179,23 +166,10 @@ const SaveTarget = (() => {
 })();
 
 // The engine, once engine.js has compiled it. Texts cross into it as arrays
-// of UTF-16 code units.
+// of UTF-16 code units (units.js).
 const Engine = (() => {
-  const kChunk = 8192;  // code units per String.fromCharCode call
   let engine = null;
   const ready = createYamikazeEngine().then((module) => (engine = module));
-
-  function toUnits(text) {
-    const units = new Uint16Array(text.length);
-    for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
-    return units;
-  }
-
-  function fromUnits(units) {
-    const parts = [];
-    for (let at = 0; at < units.length; at += kChunk) parts.push(String.fromCharCode.apply(null, units.subarray(at, at + kChunk)));
-    return parts.join('');
-  }
 
   const convertNow = (text) => fromUnits(engine.Convert(toUnits(text)));
 
