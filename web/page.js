@@ -165,11 +165,11 @@ const SaveTarget = (() => {
   return { write };
 })();
 
-// The engine, once engine.js has compiled it. Texts cross into it as arrays
-// of UTF-16 code units (units.js).
+// The engine, once engine.js has compiled it: the codec's module, loaded once
+// for both. Texts cross into it as arrays of UTF-16 code units (units.js).
 const Engine = (() => {
   let engine = null;
-  const ready = createYamikazeEngine().then((module) => (engine = module));
+  const ready = CodePage932.prepare().then((module) => (engine = module));
 
   const convertNow = (text) => fromUnits(engine.Convert(toUnits(text)));
 
@@ -711,7 +711,6 @@ function wirePage() {
     if (file) Form1.openFile(file);
   });
   element('textinput').focus();
-  CodePage932.prepare();
   takeSharedText();
   becomeInstallable();
 }
