@@ -568,17 +568,18 @@ const Panels = (() => {
     close(panels[0]);
   }
 
-  function wire(panel) {
-    panel.querySelector('.close').addEventListener('click', () => close(panel));
-    panel.addEventListener('focusin', () => raise(panel));
-    panel.addEventListener('pointerdown', () => raise(panel));
+  // The main window or a panel comes to the front once it is used.
+  function raiseOnUse(frame) {
+    frame.addEventListener('focusin', () => raise(frame));
+    frame.addEventListener('pointerdown', () => raise(frame));
   }
 
   function wireAll() {
-    const form1 = document.getElementById('Form1');
-    form1.addEventListener('focusin', () => raise(form1));
-    form1.addEventListener('pointerdown', () => raise(form1));
-    for (const panel of document.querySelectorAll('dialog.panel')) wire(panel);
+    raiseOnUse(document.getElementById('Form1'));
+    for (const panel of document.querySelectorAll('dialog.panel')) {
+      panel.querySelector('.close').addEventListener('click', () => close(panel));
+      raiseOnUse(panel);
+    }
     document.addEventListener('keydown', onEscape);
   }
 
