@@ -3,24 +3,11 @@
 // { converted }, or { failure } when the engine cannot start here.
 'use strict';
 
-importScripts('engine.js');
+importScripts('engine.js', 'units.js');
 
 const kPiece = 1 << 18;  // code units per piece, about a tenth of a second
-const kChunk = 8192;  // code units per String.fromCharCode call
 
 const ready = createYamikazeEngine();
-
-function toUnits(text) {
-  const units = new Uint16Array(text.length);
-  for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
-  return units;
-}
-
-function fromUnits(units) {
-  const parts = [];
-  for (let at = 0; at < units.length; at += kChunk) parts.push(String.fromCharCode.apply(null, units.subarray(at, at + kChunk)));
-  return parts.join('');
-}
 
 // The end of the piece that starts at `at`: just after a line break, where no
 // kana run can go on, so that the pieces converted one by one give what the

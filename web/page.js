@@ -24,24 +24,11 @@ const Texts = {
 // functions need the module: call them once prepare() has resolved. The
 // codec's test runs this section under node, up to its end below.
 const CodePage932 = (() => {
-  const kChunk = 8192;  // code units per String.fromCharCode call
   let module = null;
   let loading = null;
 
   // A promise of the module, loading it on the first call.
   const prepare = () => (loading ??= createYamikazeEngine().then((loaded) => (module = loaded)));
-
-  function toUnits(text) {
-    const units = new Uint16Array(text.length);
-    for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
-    return units;
-  }
-
-  function fromUnits(units) {
-    const parts = [];
-    for (let at = 0; at < units.length; at += kChunk) parts.push(String.fromCharCode.apply(null, units.subarray(at, at + kChunk)));
-    return parts.join('');
-  }
 
   // The text in code page 932, or null when a character has no code there.
   const encode = (text) => module.EncodeCp932(toUnits(text));
@@ -178,24 +165,11 @@ const SaveTarget = (() => {
   return { write };
 })();
 
-// The engine, once engine.js has compiled it. Texts cross into it as arrays
-// of UTF-16 code units.
+// The engine, once engine.js has compiled it: the codec's module, loaded once
+// for both. Texts cross into it as arrays of UTF-16 code units (units.js).
 const Engine = (() => {
-  const kChunk = 8192;  // code units per String.fromCharCode call
   let engine = null;
-  const ready = createYamikazeEngine().then((module) => (engine = module));
-
-  function toUnits(text) {
-    const units = new Uint16Array(text.length);
-    for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
-    return units;
-  }
-
-  function fromUnits(units) {
-    const parts = [];
-    for (let at = 0; at < units.length; at += kChunk) parts.push(String.fromCharCode.apply(null, units.subarray(at, at + kChunk)));
-    return parts.join('');
-  }
+  const ready = CodePage932.prepare().then((module) => (engine = module));
 
   const convertNow = (text) => fromUnits(engine.Convert(toUnits(text)));
 
@@ -594,17 +568,18 @@ const Panels = (() => {
     close(panels[0]);
   }
 
-  function wire(panel) {
-    panel.querySelector('.close').addEventListener('click', () => close(panel));
-    panel.addEventListener('focusin', () => raise(panel));
-    panel.addEventListener('pointerdown', () => raise(panel));
+  // The main window or a panel comes to the front once it is used.
+  function raiseOnUse(frame) {
+    frame.addEventListener('focusin', () => raise(frame));
+    frame.addEventListener('pointerdown', () => raise(frame));
   }
 
   function wireAll() {
-    const form1 = document.getElementById('Form1');
-    form1.addEventListener('focusin', () => raise(form1));
-    form1.addEventListener('pointerdown', () => raise(form1));
-    for (const panel of document.querySelectorAll('dialog.panel')) wire(panel);
+    raiseOnUse(document.getElementById('Form1'));
+    for (const panel of document.querySelectorAll('dialog.panel')) {
+      panel.querySelector('.close').addEventListener('click', () => close(panel));
+      raiseOnUse(panel);
+    }
     document.addEventListener('keydown', onEscape);
   }
 
@@ -737,7 +712,6 @@ function wirePage() {
     if (file) Form1.openFile(file);
   });
   element('textinput').focus();
-  CodePage932.prepare();
   takeSharedText();
   becomeInstallable();
 }

@@ -7,8 +7,8 @@
 //   node codec_under_node.js PAGE_DIR DESKTOP_CODE_PAGE_932
 //
 // The codec is the section of PAGE_DIR/page.js from "// Codec section" to
-// "// End of the codec section.", run as the page runs it, over the
-// WebAssembly module of PAGE_DIR/engine.js.
+// "// End of the codec section.", run as the page runs it, after
+// PAGE_DIR/units.js and over the WebAssembly module of PAGE_DIR/engine.js.
 'use strict';
 
 const fs = require('fs');
@@ -22,8 +22,9 @@ function codecSection() {
   const start = page.indexOf('// Codec section');
   const end = page.indexOf('// End of the codec section.');
   if (start < 0 || end < start) throw new Error('page.js has no codec section');
+  const units = fs.readFileSync(path.join(pageDir, 'units.js'), 'utf8');
   const createYamikazeEngine = require(path.resolve(pageDir, 'engine.js'));
-  return new Function('createYamikazeEngine', `${page.slice(start, end)}\nreturn { CodePage932, TextFile };`)(createYamikazeEngine);
+  return new Function('createYamikazeEngine', `${units}\n${page.slice(start, end)}\nreturn { CodePage932, TextFile };`)(createYamikazeEngine);
 }
 
 const hex = (bytes) => Array.from(bytes, (b) => b.toString(16).toUpperCase().padStart(2, '0')).join('');
