@@ -38,11 +38,11 @@ class FilterPass {
   std::optional<Fault> Run();
 
  private:
-  std::optional<Fault> ReadInput(std::FILE* stream, bool lastInput);
-  std::optional<Fault> BeforeAWaitForMark(std::FILE* stream);
+  std::optional<Fault> ReadInput(bool lastInput);
+  std::optional<Fault> BeforeAWaitForMark();
   std::optional<Fault> TakeMark(bool inputEnds);
-  std::optional<Fault> BeforeAWait(std::FILE* stream);
-  void WaitForInputOrPiece(std::FILE* stream);
+  std::optional<Fault> BeforeAWait();
+  void WaitForInputOrPiece();
   std::optional<Fault> InputEnds(bool lastInput);
   std::optional<Fault> InputFails(Fault fault);
   std::optional<Fault> WalkHeld(std::size_t size, bool inputEnds, bool mayCut);
