@@ -226,7 +226,6 @@ std::optional<Fault> FilterPass::WalkHeld(std::size_t size, bool inputEnds, bool
     }
     at += walked.taken;
     if (lineEnds) {
-      leading_ = serial_.Leading();
       serially_ = false;
       fault = serial_.Finish(sink_);
       break;
@@ -255,8 +254,8 @@ std::optional<Fault> FilterPass::HandPiece(std::size_t size, bool endsText) {
   if (!pieces_) {
     // Serially while the input is smaller than a piece: no worker is needed.
     if ((size < pieceSize_ && read_ < pieceSize_) || noWorkers_) return ConvertHere(size, endsText);
-    pieces_ = std::make_unique<ParallelPieces>(options_.from, options_.to, *leading_, jobs_,
-                                               std::min(readBlock_, kPieceWalkBlock));
+    pieces_ = std::make_unique<ParallelPieces>(options_.from, options_.to, *serial_.Leading(),
+                                               jobs_, std::min(readBlock_, kPieceWalkBlock));
     if (pieces_->Workers() == 0) {
       pieces_.reset();
       noWorkers_ = true;
@@ -278,7 +277,7 @@ std::optional<Fault> FilterPass::HandPiece(std::size_t size, bool endsText) {
 
 // A piece converted in this thread, when no piece is in flight.
 std::optional<Fault> FilterPass::ConvertHere(std::size_t size, bool endsText) {
-  serial_.ContinueAfter(*leading_);
+  serial_.ContinueAfterLeading();
   serially_ = true;
   if (auto fault = WalkHeld(size, endsText, false)) return fault;
   serially_ = false;
@@ -292,7 +291,7 @@ std::optional<Fault> FilterPass::GoSerial(bool inputEnds) {
     if (auto fault = HandPiece(lines, false)) return fault;
   }
   if (auto fault = Drain()) return fault;
-  serial_.ContinueAfter(*leading_);
+  serial_.ContinueAfterLeading();
   serially_ = true;
   return WalkHeld(heldSize_, inputEnds, false);
 }

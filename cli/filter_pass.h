@@ -67,10 +67,9 @@ class FilterPass {
   const std::size_t pieceSize_;
   const unsigned jobs_;
 
-  BlockConverter serial_;  // the one converter of the serial way
-  bool serially_ = true;   // reading the serial way, serial_ in the middle of a text
-  std::optional<std::u16string> leading_;   // the text's start, once known
-  bool noWorkers_ = false;                  // the system gave no thread
+  BlockConverter serial_;   // the one converter of the serial way
+  bool serially_ = true;    // reading the serial way, serial_ in the middle of a text
+  bool noWorkers_ = false;  // the system gave no thread
   std::unique_ptr<ParallelPieces> pieces_;  // started with the first piece
 
   std::size_t input_ = 0;         // the input being read,
