@@ -39,6 +39,10 @@ class BlockConverter {
   // that goes on after a line feed: it is converted as it would be there.
   void ContinueAfter(std::u16string_view leading);
 
+  // The same after this converter's own text's start, which must be known:
+  // the next part of that text.
+  void ContinueAfterLeading() { splicer_.ContinueAfter(*leading_); }
+
   // The code units at the text's start that decide how all of it converts,
   // once they have been walked: every rule of the conversion stays inside one
   // kana run but one, the long-vowel mark at the very start of the text,

@@ -44,8 +44,9 @@ std::string Lowered(std::string_view text) {
 }
 
 bool SetEncoding(std::string_view name, Sets sets, FilterOptions& options) {
+  const std::string lowered = Lowered(name);
   for (const auto& [known, encoding] : kEncodingNames) {
-    if (Lowered(name) != known) continue;
+    if (lowered != known) continue;
     if (sets != Sets::To) options.from = encoding;
     if (sets != Sets::From) options.to = encoding;
     return true;

@@ -71,14 +71,13 @@ std::optional<Fault> FilterPass::Run() {
     input_ = input;
     heldOffset_ = 0;
     const std::string& file = files_[input];
-    std::FILE* stream = file == "-" ? in_ : std::fopen(file.c_str(), "rb");
-    if (stream == nullptr)
+    stream_ = file == "-" ? in_ : std::fopen(file.c_str(), "rb");
+    if (stream_ == nullptr)
       return InputFails(Fault{.kind = Fault::Kind::kCannotOpen, .input = input, .error = errno});
-    stream_ = stream;
     inputEnded_ = false;
-    auto fault = ReadInput(stream, input + 1 == files_.size());
+    auto fault = ReadInput(input + 1 == files_.size());
+    if (stream_ != in_) std::fclose(stream_);
     stream_ = nullptr;
-    if (stream != in_) std::fclose(stream);
     if (fault) return fault;
   }
   return std::nullopt;
@@ -86,21 +85,21 @@ std::optional<Fault> FilterPass::Run() {
 
 // The byte-order mark is taken off where an input's first bytes are read, so
 // that neither the serial way nor the pieces see it.
-std::optional<Fault> FilterPass::ReadInput(std::FILE* stream, bool lastInput) {
+std::optional<Fault> FilterPass::ReadInput(bool lastInput) {
   markPending_ = options_.from == Encoding::Utf8;
   for (;;) {
     if (markPending_) {
-      if (auto fault = BeforeAWaitForMark(stream)) return fault;
+      if (auto fault = BeforeAWaitForMark()) return fault;
     } else {
       if (!serially_) {
         if (auto fault = CutPieces()) return fault;
       }
-      if (auto fault = BeforeAWait(stream)) return fault;
+      if (auto fault = BeforeAWait()) return fault;
     }
     // Pieces are read up to their size at once, the serial way a block at a time.
     const std::size_t room = capacity_ - heldSize_;
     const long count =
-        ReadSome(stream, held_.get() + heldSize_, serially_ ? std::min(readBlock_, room) : room);
+        ReadSome(stream_, held_.get() + heldSize_, serially_ ? std::min(readBlock_, room) : room);
     if (count < 0)
       return InputFails(Fault{.kind = Fault::Kind::kCannotRead, .input = input_, .error = errno});
     if (count == 0) {
@@ -123,12 +122,12 @@ std::optional<Fault> FilterPass::ReadInput(std::FILE* stream, bool lastInput) {
 // whole lines held go as a piece, and the rest of a line goes serially, so
 // that all that can be written is written before the read waits. Input that
 // comes again before that goes on in pieces.
-std::optional<Fault> FilterPass::BeforeAWait(std::FILE* stream) {
-  while (!ReadsAtOnce(stream)) {
+std::optional<Fault> FilterPass::BeforeAWait() {
+  while (!ReadsAtOnce(stream_)) {
     if (!serially_) {
       if (pieces_ && pieces_->InFlight() > 0) {
         if (!sink_.Flush()) return Fault{.kind = Fault::Kind::kOutputFailed, .error = errno};
-        WaitForInputOrPiece(stream);
+        WaitForInputOrPiece();
         if (auto fault = WriteReady()) return fault;
         continue;
       }
@@ -146,8 +145,8 @@ std::optional<Fault> FilterPass::BeforeAWait(std::FILE* stream) {
 
 // While the input's first bytes may be a byte-order mark they wait, but
 // nothing converted waits with them.
-std::optional<Fault> FilterPass::BeforeAWaitForMark(std::FILE* stream) {
-  if (ReadsAtOnce(stream)) return std::nullopt;
+std::optional<Fault> FilterPass::BeforeAWaitForMark() {
+  if (ReadsAtOnce(stream_)) return std::nullopt;
   if (auto fault = Drain()) return fault;
   if (!sink_.Flush()) return Fault{.kind = Fault::Kind::kOutputFailed, .error = errno};
   return std::nullopt;
@@ -169,8 +168,8 @@ std::optional<Fault> FilterPass::TakeMark(bool inputEnds) {
   return std::nullopt;
 }
 
-void FilterPass::WaitForInputOrPiece(std::FILE* stream) {
-  pollfd waits[2] = {{fileno(stream), POLLIN, 0}, {pieces_->WakeFd(), POLLIN, 0}};
+void FilterPass::WaitForInputOrPiece() {
+  pollfd waits[2] = {{fileno(stream_), POLLIN, 0}, {pieces_->WakeFd(), POLLIN, 0}};
   while (poll(waits, 2, -1) < 0 && errno == EINTR) {
   }
   pieces_->ClearWake();
@@ -227,7 +226,6 @@ std::optional<Fault> FilterPass::WalkHeld(std::size_t size, bool inputEnds, bool
     }
     at += walked.taken;
     if (lineEnds) {
-      leading_ = serial_.Leading();
       serially_ = false;
       fault = serial_.Finish(sink_);
       break;
@@ -256,8 +254,8 @@ std::optional<Fault> FilterPass::HandPiece(std::size_t size, bool endsText) {
   if (!pieces_) {
     // Serially while the input is smaller than a piece: no worker is needed.
     if ((size < pieceSize_ && read_ < pieceSize_) || noWorkers_) return ConvertHere(size, endsText);
-    pieces_ = std::make_unique<ParallelPieces>(options_.from, options_.to, *leading_, jobs_,
-                                               std::min(readBlock_, kPieceWalkBlock));
+    pieces_ = std::make_unique<ParallelPieces>(options_.from, options_.to, *serial_.Leading(),
+                                               jobs_, std::min(readBlock_, kPieceWalkBlock));
     if (pieces_->Workers() == 0) {
       pieces_.reset();
       noWorkers_ = true;
@@ -279,7 +277,7 @@ std::optional<Fault> FilterPass::HandPiece(std::size_t size, bool endsText) {
 
 // A piece converted in this thread, when no piece is in flight.
 std::optional<Fault> FilterPass::ConvertHere(std::size_t size, bool endsText) {
-  serial_.ContinueAfter(*leading_);
+  serial_.ContinueAfterLeading();
   serially_ = true;
   if (auto fault = WalkHeld(size, endsText, false)) return fault;
   serially_ = false;
@@ -293,7 +291,7 @@ std::optional<Fault> FilterPass::GoSerial(bool inputEnds) {
     if (auto fault = HandPiece(lines, false)) return fault;
   }
   if (auto fault = Drain()) return fault;
-  serial_.ContinueAfter(*leading_);
+  serial_.ContinueAfterLeading();
   serially_ = true;
   return WalkHeld(heldSize_, inputEnds, false);
 }

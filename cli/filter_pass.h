@@ -38,11 +38,11 @@ class FilterPass {
   std::optional<Fault> Run();
 
  private:
-  std::optional<Fault> ReadInput(std::FILE* stream, bool lastInput);
-  std::optional<Fault> BeforeAWaitForMark(std::FILE* stream);
+  std::optional<Fault> ReadInput(bool lastInput);
+  std::optional<Fault> BeforeAWaitForMark();
   std::optional<Fault> TakeMark(bool inputEnds);
-  std::optional<Fault> BeforeAWait(std::FILE* stream);
-  void WaitForInputOrPiece(std::FILE* stream);
+  std::optional<Fault> BeforeAWait();
+  void WaitForInputOrPiece();
   std::optional<Fault> InputEnds(bool lastInput);
   std::optional<Fault> InputFails(Fault fault);
   std::optional<Fault> WalkHeld(std::size_t size, bool inputEnds, bool mayCut);
@@ -67,10 +67,9 @@ class FilterPass {
   const std::size_t pieceSize_;
   const unsigned jobs_;
 
-  BlockConverter serial_;  // the one converter of the serial way
-  bool serially_ = true;   // reading the serial way, serial_ in the middle of a text
-  std::optional<std::u16string> leading_;   // the text's start, once known
-  bool noWorkers_ = false;                  // the system gave no thread
+  BlockConverter serial_;   // the one converter of the serial way
+  bool serially_ = true;    // reading the serial way, serial_ in the middle of a text
+  bool noWorkers_ = false;  // the system gave no thread
   std::unique_ptr<ParallelPieces> pieces_;  // started with the first piece
 
   std::size_t input_ = 0;         // the input being read,
