@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "file_bytes.h"
 #include "form1.h"
 #include "text_box.h"
 
@@ -86,10 +87,7 @@ void AnswerMessageBox(BoxSeen& seen, QMessageBox::StandardButton answer,
   });
 }
 
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
+using yamikaze::testing::ReadBytes;
 
 }  // namespace
 
