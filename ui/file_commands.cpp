@@ -114,7 +114,7 @@ void FileCommands::openFile(const QString& path, TextBox& box) {
     return;
   }
   if (info.isFile() && info.size() >= kLongWorkBytes) {
-    openLargeFile(path, box);
+    openLargeFile(path, info.size(), box);
     return;
   }
   std::optional<FileReading> reading = OpenTextFile(path);
@@ -129,12 +129,11 @@ void FileCommands::openFile(const QString& path, TextBox& box) {
 
 // Read, decoded and put into a document of its own off the window's thread;
 // the box shows that document only when all of it is there.
-void FileCommands::openLargeFile(const QString& path, TextBox& box) {
+void FileCommands::openLargeFile(const QString& path, qint64 size, TextBox& box) {
   LongWork work(window_, kOpening.toString());
   std::optional<QByteArray> bytes;
-  if (!work.inWorker(0, 0.3, [&](Progress& progress) {
-        bytes = ReadBytesInPieces(path, QFileInfo(path).size(), progress);
-      }))
+  if (!work.inWorker(0, 0.3,
+                     [&](Progress& progress) { bytes = ReadBytesInPieces(path, size, progress); }))
     return;
   if (!bytes) {
     prompts_->tell(kReadError.toString());

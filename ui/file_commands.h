@@ -41,7 +41,7 @@ class FileCommands final : public QObject {
 
  private:
   void openFile(const QString& path, TextBox& box);
-  void openLargeFile(const QString& path, TextBox& box);
+  void openLargeFile(const QString& path, qint64 size, TextBox& box);
   bool isText(const FileReading& reading);
   void tellNotice(const FileReading& reading);
   void saveFile(const QString& path, const QString& text);

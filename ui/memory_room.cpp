@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <limits>
-#include <optional>
 
 namespace {
 

@@ -45,6 +45,16 @@ qsizetype PieceEnd(const QString& text, qsizetype start) {
   return end;
 }
 
+// Puts the piece of the text from `start` in at the cursor, reports how much
+// of the text is in, and returns where the piece ended.
+qsizetype InsertPiece(QTextCursor& cursor, const QString& text, qsizetype start,
+                      Progress& progress) {
+  const qsizetype end = PieceEnd(text, start);
+  cursor.insertText(text.sliced(start, end - start));
+  progress.report(text.isEmpty() ? 1.0 : static_cast<double>(end) / text.size());
+  return end;
+}
+
 // The inactive selection drawn like the active one, so that it stays visible
 // while another control has the focus.
 void KeepSelectionVisible(QPlainTextEdit* edit) {
@@ -95,10 +105,7 @@ bool TextBox::replaceTextInSlices(const QString& text, LongWork& work, double fr
   bool whole = false;
   try {
     whole = work.inSlices(from, to, [&](Progress& progress) {
-      const qsizetype end = PieceEnd(text, done);
-      cursor.insertText(text.sliced(done, end - done));
-      done = end;
-      progress.report(text.isEmpty() ? 1.0 : static_cast<double>(done) / text.size());
+      done = InsertPiece(cursor, text, done, progress);
       return done == text.size();
     });
   } catch (...) {
@@ -124,10 +131,7 @@ std::unique_ptr<QTextDocument> TextBox::BuildDocument(const QString& text, Progr
     QTextCursor cursor(document.get());
     for (qsizetype done = 0; done < text.size();) {
       if (progress.cancelled()) return nullptr;
-      const qsizetype end = PieceEnd(text, done);
-      cursor.insertText(text.sliced(done, end - done));
-      done = end;
-      progress.report(static_cast<double>(done) / text.size());
+      done = InsertPiece(cursor, text, done, progress);
     }
   }
   document->moveToThread(QCoreApplication::instance()->thread());

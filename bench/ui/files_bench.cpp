@@ -19,6 +19,7 @@
 #include "file_commands.h"
 #include "file_replacement.h"
 #include "form1.h"
+#include "large_file.h"
 #include "scripted_prompts.h"
 #include "text_box.h"
 #include "text_encoding.h"
@@ -34,15 +35,6 @@ constexpr const char16_t* kLines[] = {
     u"暴走族の集会は土曜日の夜、いっしょに行こう。～①",
     u"フォークとチェーンを持ってこい！ﾖﾛｼｸ C:\\",
 };
-
-QByteArray MakeFile(qint64 bytes) {
-  QByteArray file;
-  for (int i = 0; file.size() < bytes; ++i) {
-    const QString line = QString::fromUtf16(kLines[i % std::size(kLines)]) + QStringLiteral("\r\n");
-    file += *EncodeCodePage932(line);
-  }
-  return file;
-}
 
 void Trigger(Form1& form, const char* action) {
   form.findChild<QAction*>(QString::fromLatin1(action))->trigger();
@@ -62,11 +54,8 @@ int main(int argc, char* argv[]) {
   const double megabytes = argc > 1 ? std::atof(argv[1]) : 10;
   QTemporaryDir dir;
   const QString source = dir.filePath(QStringLiteral("source.txt"));
-  const QByteArray file = MakeFile(static_cast<qint64>(megabytes * 1000 * 1000));
-  {
-    QFile out(source);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) return 2;
-  }
+  const QByteArray file = RepeatedLines(kLines, static_cast<qint64>(megabytes * 1000 * 1000));
+  if (!WriteFile(source, file)) return 2;
 
   Form1 form;
   ScriptedPrompts prompts;

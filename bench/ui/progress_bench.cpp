@@ -7,7 +7,7 @@
 //
 // Each measurement runs in a process of its own (this program, run again with
 // the measurement's name), so that each peak is its own. The file is lines of
-// code page 932 as files_bench makes them.
+// code page 932 repeated up to the size, as files_bench makes its own (large_file.h).
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,6 +29,7 @@
 #include "conversion.h"
 #include "file_commands.h"
 #include "form1.h"
+#include "large_file.h"
 #include "scripted_prompts.h"
 #include "text_box.h"
 #include "text_encoding.h"
@@ -42,15 +43,6 @@ constexpr const char16_t* kLines[] = {
     u"暴走族の集会は土曜日の夜、いっしょに行こう。～①",
     u"フォークとチェーンを持ってこい！ﾖﾛｼｸ C:\\",
 };
-
-QByteArray MakeFile(qint64 bytes) {
-  QByteArray file;
-  file.reserve(bytes + 100);
-  for (int i = 0; file.size() < bytes; ++i)
-    file += *EncodeCodePage932(QString::fromUtf16(kLines[i % std::size(kLines)]) +
-                               QStringLiteral("\r\n"));
-  return file;
-}
 
 double PeakMegabytes() {
   rusage usage{};
@@ -181,11 +173,8 @@ int main(int argc, char* argv[]) {
   const double megabytes = argc > 1 ? std::atof(argv[1]) : 100;
   QTemporaryDir dir;
   const QString source = dir.filePath(QStringLiteral("source.txt"));
-  {
-    const QByteArray file = MakeFile(static_cast<qint64>(megabytes * 1000 * 1000));
-    QFile out(source);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) return 2;
-  }
+  if (!WriteFile(source, RepeatedLines(kLines, static_cast<qint64>(megabytes * 1000 * 1000))))
+    return 2;
   std::printf("file: %.0f MB code page 932\n", megabytes);
   const double bareOpen = Run("bare-open", source);
   const double open = Run("open", source);

@@ -366,6 +366,27 @@ file_menu() {
   wait_for_window "^$title\$" "the $title dialog"
 }
 
+# Runs an item of the file menu by its access keys and prints the id of the
+# dialog it opens. Without a window manager the keyboard focus stays where a
+# closed window left it, so the main window takes it first.
+file_menu_unmanaged() {
+  local letter=$1 title=$2
+  focus "$main"
+  open_menu alt+f
+  keys "$letter"
+  wait_for_window "^$title\$" "the $title dialog (Alt+F, ${letter^^})"
+}
+
+# Types a path into the file dialog's name box and accepts it with Enter.
+choose_in_dialog() {
+  local dialog=$1 title=$2 path=$3
+  focus "$dialog"
+  keys ctrl+a
+  xdotool type --delay 25 "$path"
+  keys Return
+  poll window_gone "$dialog" || fail "the $title dialog did not take $path"
+}
+
 # Answers the next message box by a key, after noting what it was in the
 # file of questions.
 answer_message_box() {

@@ -30,23 +30,6 @@ desktop_prepare() {
 }
 desktop_start "$0" "$@"
 
-file_menu_unmanaged() {
-  local letter=$1 title=$2
-  focus "$main"
-  open_menu alt+f
-  keys "$letter"
-  wait_for_window "^$title\$" "the $title dialog (Alt+F, ${letter^^})"
-}
-
-choose_in_dialog() {
-  local dialog=$1 title=$2 path=$3
-  focus "$dialog"
-  keys ctrl+a
-  xdotool type --delay 25 "$path"
-  keys Return
-  poll window_gone "$dialog" || fail "the $title dialog did not take $path"
-}
-
 # The progress dialog bears the program's title alone.
 wait_for_progress() { wait_for_window '^ヤミカゼ$' "the progress dialog of $1"; }
 

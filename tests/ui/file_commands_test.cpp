@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+#include "file_bytes.h"
 #include "file_commands.h"
 #include "file_readings.h"
 #include "form1.h"
@@ -56,17 +57,8 @@ QString ReplacedNotice(std::size_t count, std::size_t offset) {
 const QByteArray kYoroshikuCp932("\x96\xE9\x98\x49\x8E\x80\x8B\xEA");
 const QByteArray kYoroshikuUtf8("\xE5\xA4\x9C\xE9\x9C\xB2\xE6\xAD\xBB\xE8\x8B\xA6");
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray("(unreadable)");
-  return file.readAll();
-}
+using yamikaze::testing::ReadBytes;
+using yamikaze::testing::WriteBytes;
 
 // A named pipe with a writer waiting on it while this lives. A reader that
 // opens the pipe, as an open without the check for regular files would, gets

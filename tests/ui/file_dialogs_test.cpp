@@ -15,26 +15,17 @@
 #include <functional>
 #include <memory>
 
+#include "file_bytes.h"
 #include "form1.h"
 #include "text_box.h"
+#include "when_modal.h"
 
 namespace {
 
 const QStringList kFilters = {QStringLiteral("テキストファイル(*.txt)"),
                               QStringLiteral("すべてのファイル(*.*)")};
 
-// Runs the step on the modal dialog or message box once it shows. A step that
-// finds no modal window in time leaves the test failed rather than hung.
-void WhenModal(std::function<void(QWidget*)> step, int triesLeft = 500) {
-  QTimer::singleShot(10, [step = std::move(step), triesLeft]() mutable {
-    if (QWidget* modal = QApplication::activeModalWidget())
-      step(modal);
-    else if (triesLeft > 0)
-      WhenModal(std::move(step), triesLeft - 1);
-    else
-      qFatal("no modal window showed");
-  });
-}
+using yamikaze::testing::WhenModal;
 
 QLineEdit* NameBox(QWidget* dialog) {
   return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -86,10 +77,7 @@ void AnswerMessageBox(BoxSeen& seen, QMessageBox::StandardButton answer,
   });
 }
 
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
+using yamikaze::testing::ReadBytes;
 
 }  // namespace
 

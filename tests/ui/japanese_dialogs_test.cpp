@@ -22,20 +22,11 @@
 #include "japanese_translation.h"
 #include "prompts.h"
 #include "wait_ceiling.h"
+#include "when_modal.h"
 
 namespace {
 
-// Runs the step on the modal dialog once it shows; fails rather than hangs.
-void WhenModal(std::function<void(QWidget*)> step, int triesLeft = 500) {
-  QTimer::singleShot(10, [step = std::move(step), triesLeft]() mutable {
-    if (QWidget* modal = QApplication::activeModalWidget())
-      step(modal);
-    else if (triesLeft > 0)
-      WhenModal(std::move(step), triesLeft - 1);
-    else
-      qFatal("no modal window showed");
-  });
-}
+using yamikaze::testing::WhenModal;
 
 // One row of the dialog's detail view, column by column, as the user reads it.
 struct RowShown {

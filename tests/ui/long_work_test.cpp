@@ -23,6 +23,7 @@
 
 #include "conversion.h"
 #include "differential_seed.h"
+#include "file_bytes.h"
 #include "file_commands.h"
 #include "form1.h"
 #include "kana_text_generator.h"
@@ -82,16 +83,8 @@ constexpr qsizetype kSlowUnits = qsizetype{24} << 20;
 // Only the soft limit is lowered, so that it can be raised again.
 constexpr rlimit kNoLimit{RLIM_INFINITY, RLIM_INFINITY};
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
+using yamikaze::testing::ReadBytes;
+using yamikaze::testing::WriteBytes;
 
 // Clicks the progress dialog's Cancel as soon as the dialog shows itself;
 // `clicked` tells whether it came to that.

@@ -23,6 +23,7 @@
 #include <csignal>
 #include <memory>
 
+#include "file_bytes.h"
 #include "file_commands.h"
 #include "form1.h"
 #include "scripted_prompts.h"
@@ -38,17 +39,8 @@ const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイ�
 constexpr uid_t kOtherUser = 12345;
 constexpr gid_t kOtherGroup = 12345;
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray("(unreadable)");
-  return file.readAll();
-}
+using yamikaze::testing::ReadBytes;
+using yamikaze::testing::WriteBytes;
 
 struct stat StatOf(const QString& path) {
   struct stat info {};
