@@ -77,7 +77,7 @@ DecodedText DecodeUtf8(std::string_view text, std::size_t offset) {
     const Sequence sequence = SequenceAt(bytes, size, at);
     if (!sequence.wellFormed) {
       *units++ = u'\uFFFD';
-      if (decoded.replaced++ == 0) decoded.firstBad = offset + at;
+      decoded.CountReplaced(offset + at);
     } else if (sequence.c < 0x10000) {
       *units++ = static_cast<char16_t>(sequence.c);
     } else {
