@@ -77,12 +77,14 @@ Detection DetectEncoding(std::string_view bytes) {
   if (bytes.find('\0') != std::string_view::npos) return {FileEncoding::NotText};
   if (LooksLikeIso2022Jp(bytes)) return {FileEncoding::Iso2022Jp};
   if (IsAscii(bytes)) return {FileEncoding::Cp932};
-  const bool cp932 = !FirstBadCp932(bytes);
   if (!FirstBadUtf8(bytes)) {
-    if (cp932 && OnlyTwoByteCharacters(bytes))
+    // A Japanese text in UTF-8 fails the first test at its first kana, and is
+    // never scanned as code page 932.
+    if (OnlyTwoByteCharacters(bytes) && !FirstBadCp932(bytes))
       return {FileEncoding::Cp932, 0, true, FileEncoding::Utf8};
     return {FileEncoding::Utf8};
   }
+  const bool cp932 = !FirstBadCp932(bytes);
   if (MostlyUtf8(bytes)) return {FileEncoding::Utf8, 0, cp932, FileEncoding::Cp932};
   const bool eucJp = !FirstBadEucJp(bytes);
   if (eucJp && (!cp932 || MostlyEucJpHiragana(bytes)))

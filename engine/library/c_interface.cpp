@@ -8,16 +8,16 @@
 #include <string>
 #include <string_view>
 
-#include "utf8_codec.h"
 #include "version.h"
+#include "yamikaze/codec/utf8.h"
 #include "yamikaze/engine.h"
 #include "yamikaze/yamikaze.h"
 
 namespace {
 
-using yamikaze::library::DecodeUtf8;
-using yamikaze::library::EncodeUtf8;
-using yamikaze::library::Utf8Length;
+using yamikaze::codec::DecodeUtf8;
+using yamikaze::codec::Utf8Length;
+using yamikaze::codec::WriteUtf8;
 
 // Runs `body`, turning a failed allocation (or a length past what a string
 // holds) into its status.
@@ -35,12 +35,12 @@ yamikaze_status Guarded(Body body) noexcept {
 // The conversion of UTF-8 `text` in UTF-16, or the status that stops it.
 yamikaze_status ConvertedUtf8(const char* text, std::size_t length, std::u16string& converted,
                               std::size_t* error_offset) {
-  std::u16string units;
-  if (const auto bad = DecodeUtf8(std::string_view(text, length), units)) {
-    if (error_offset != nullptr) *error_offset = *bad;
+  const yamikaze::codec::DecodedText decoded = DecodeUtf8(std::string_view(text, length));
+  if (decoded.firstBad) {
+    if (error_offset != nullptr) *error_offset = *decoded.firstBad;
     return YAMIKAZE_INVALID_UTF8;
   }
-  converted = yamikaze::Convert(units);
+  converted = yamikaze::Convert(decoded.text);
   return YAMIKAZE_OK;
 }
 
@@ -94,7 +94,7 @@ yamikaze_status yamikaze_convert_utf8(const char* text, size_t length, char* buf
     }
     *result_length = Utf8Length(converted);
     if (*result_length > capacity) return YAMIKAZE_BUFFER_TOO_SMALL;
-    EncodeUtf8(converted, buffer);
+    WriteUtf8(converted, buffer);
     return YAMIKAZE_OK;
   });
 }
@@ -110,7 +110,7 @@ yamikaze_status yamikaze_convert_utf8_alloc(const char* text, size_t length, cha
     }
     const std::size_t bytes = Utf8Length(converted);
     char* out = Allocated<char>(bytes);
-    EncodeUtf8(converted, out);
+    WriteUtf8(converted, out);
     out[bytes] = '\0';
     *result = out;
     if (result_length != nullptr) *result_length = bytes;

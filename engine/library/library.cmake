@@ -8,10 +8,10 @@
 #                       Yamikaze (Yamikaze::engine).
 # The project's own programs keep linking the static engine.
 set(library_dir ${CMAKE_CURRENT_SOURCE_DIR}/library)
-set(c_interface_sources ${library_dir}/c_interface.cpp ${library_dir}/utf8_codec.cpp)
+set(c_interface_sources ${library_dir}/c_interface.cpp)
 
 add_library(yamikaze_c STATIC ${c_interface_sources})
-target_link_libraries(yamikaze_c PUBLIC yamikaze_engine PRIVATE yamikaze_version)
+target_link_libraries(yamikaze_c PUBLIC yamikaze_engine PRIVATE yamikaze_codec yamikaze_version)
 
 if(EMSCRIPTEN)
   return()
@@ -24,7 +24,7 @@ target_include_directories(yamikaze_shared
   PUBLIC  $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
           $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
   PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(yamikaze_shared PRIVATE yamikaze_engine_tables yamikaze_version)
+target_link_libraries(yamikaze_shared PRIVATE yamikaze_engine_tables yamikaze_codec yamikaze_version)
 target_link_options(yamikaze_shared PRIVATE -Wl,--version-script=${library_dir}/libyamikaze.map)
 # Every symbol resolved at link time; clang leaves the sanitizers' runtime
 # out of shared libraries, to come from the program.

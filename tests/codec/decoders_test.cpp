@@ -35,15 +35,22 @@ void ExpectReadings(DecodedText (*decode)(std::string_view, std::size_t),
 }
 
 TEST(Decoders, Utf8ReplacesEachMaximalIllFormedPart) {
-  ExpectReadings(DecodeUtf8, {
-                                 {"beyond the BMP", "\xF0\x9F\x98\x80", u"\U0001F600", 0, 0},
-                                 {"cut three-byte sequence, then ASCII",
-                                  "\xE3\x82"
-                                  "a",
-                                  u"\uFFFDa", 1, 0},
-                                 {"overlong", "a\xC0\xAF", u"a\uFFFD\uFFFD", 2, 1},
-                                 {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", 3, 0},
-                             });
+  ExpectReadings(DecodeUtf8,
+                 {
+                     {"beyond the BMP", "\xF0\x9F\x98\x80", u"\U0001F600", 0, 0},
+                     {"cut three-byte sequence, then ASCII",
+                      "\xE3\x82"
+                      "a",
+                      u"\uFFFDa", 1, 0},
+                     {"overlong", "a\xC0\xAF", u"a\uFFFD\uFFFD", 2, 1},
+                     {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", 3, 0},
+                     {"the edges of three bytes", "\xE0\xA0\x80\xED\x9F\xBF\xEF\xBF\xBF",
+                      u"\u0800\uD7FF\uFFFF", 0, 0},
+                     {"kana cut before ASCII",
+                      "\xE3\x81\x82\xE3\x81"
+                      "a",
+                      u"\u3042\uFFFDa", 1, 3},
+                 });
 }
 
 TEST(Decoders, Utf16BothOrdersLoneSurrogatesAndAnOddByte) {
@@ -125,7 +132,30 @@ TEST(Encoders, RefuseAtTheFirstUnencodableUnit) {
   EXPECT_EQ(EncodeCp932(u"a\U0001F600").firstUnencodable, 1u);
   EXPECT_EQ(EncodeCp932(u"\uF8F0\u0080").bytes, "\xA0\x80");
   EXPECT_EQ(EncodeUtf8(u"a\xD800").firstUnencodable, 1u);
+  EXPECT_EQ(EncodeUtf8(u"\U0001F600\xDC00").firstUnencodable, 2u);
+  EXPECT_EQ(EncodeUtf8(u"\xD800z").firstUnencodable, 0u);
   EXPECT_EQ(EncodeUtf8(u"\U0001F600").bytes, "\xF0\x9F\x98\x80");
+}
+
+// Every scalar value, written and read back: the encoder's length, its bytes
+// and the decoder's quick step for kana and kanji against its full one.
+TEST(Encoders, Utf8OfEveryScalarValueReadsBack) {
+  std::u16string text;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    if (c < 0x10000) {
+      text += static_cast<char16_t>(c);
+    } else {
+      text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  const EncodedText encoded = EncodeUtf8(text);
+  ASSERT_FALSE(encoded.firstUnencodable);
+  EXPECT_EQ(encoded.bytes.size(), Utf8Length(text));
+  const DecodedText decoded = DecodeUtf8(encoded.bytes);
+  EXPECT_EQ(decoded.replaced, 0u);
+  EXPECT_TRUE(decoded.text == text);
 }
 
 }  // namespace

@@ -16,6 +16,11 @@ struct DecodedText {
   // The sequence at `offset` could not be read.
   void Replace(std::size_t offset) {
     text += u'\uFFFD';
+    CountReplaced(offset);
+  }
+
+  // The same, for a decoder that writes the U+FFFD into `text` itself.
+  void CountReplaced(std::size_t offset) {
     if (replaced++ == 0) firstBad = offset;
   }
 };

@@ -21,4 +21,11 @@ std::optional<std::size_t> FirstBadUtf8(std::string_view bytes);
 // Refused at a lone surrogate.
 EncodedText EncodeUtf8(std::u16string_view text);
 
+// For a caller that writes into memory of its own: the length of the UTF-8
+// of `units`, and the UTF-8 itself, exactly that many bytes, at `out`. A lone
+// surrogate, which a text decoded from UTF-8 never holds, is not refused
+// here but takes the three bytes of its value.
+std::size_t Utf8Length(std::u16string_view units);
+void WriteUtf8(std::u16string_view units, char* out);
+
 }  // namespace yamikaze::codec
