@@ -41,7 +41,6 @@ cmake -S "$here/consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$root$prefix" \
   -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
   -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$work/cmake.log" ||
   { cat "$work/cmake.log" >&2; fail "configuring the CMake consumer failed"; }
-grep -q "Yamikaze_DIR" "$work/cmake/CMakeCache.txt"
 found=$(sed -n 's/^Yamikaze_DIR:PATH=//p' "$work/cmake/CMakeCache.txt")
 case "$found" in "$root"/*) ;; *) fail "find_package(Yamikaze) found $found, not the root's" ;; esac
 cmake --build "$work/cmake" >"$work/build.log" || { cat "$work/build.log" >&2; fail "building the CMake consumer failed"; }
