@@ -11,10 +11,7 @@ packaging/install-build-deps packaging/bench-deps.txt
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-bench/make_prose.sh "$work/prose.txt"
-# 524,288 UTF-16 code units, the size the engine's benchmark calls 1 MB.
-iconv -f UTF-8 -t UTF-16LE "$work/prose.txt" > "$work/all.utf16"
-head -c 1048576 "$work/all.utf16" > "$work/prose.utf16"
+bench/make_prose_utf16.sh "$work/prose.utf16"
 
 for round in 1 2 3; do
   echo "round $round"

@@ -194,6 +194,37 @@ void AtejiMatcher::SortByRowKeepingOrder(Occurrence* occurrences, std::size_t co
   }
 }
 
+// A cluster of at most 64 positions, as most are: the positions taken are
+// the bits of one word, and the occurrences taken are found again in order
+// of their start from the bits where they start, without a sort. Writes
+// text[clusterStart, clusterEnd) resolved at `write`; returns where it ends.
+inline char16_t* AtejiMatcher::WriteNarrowCluster(const DictionaryIndex& index,
+                                                  const char16_t* text, Occurrence* cluster,
+                                                  std::size_t count, std::size_t clusterStart,
+                                                  std::size_t clusterEnd, char16_t* write) {
+  SortByRowKeepingOrder(cluster, count);
+  std::uint64_t used = 0;
+  std::uint64_t takenStarts = 0;
+  std::uint16_t rowAt[64];  // the row taken at each start in `takenStarts`
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t offset = cluster[i].start - clusterStart;
+    const std::uint64_t positions = ((std::uint64_t{1} << cluster[i].length) - 1) << offset;
+    if ((used & positions) != 0) continue;
+    used |= positions;
+    takenStarts |= std::uint64_t{1} << offset;
+    rowAt[offset] = cluster[i].row;
+  }
+  std::size_t at = clusterStart;
+  for (; takenStarts != 0; takenStarts &= takenStarts - 1) {
+    const auto offset = static_cast<std::size_t>(std::countr_zero(takenStarts));
+    const std::uint16_t row = rowAt[offset];
+    write = WriteSingles(index, text, at, clusterStart + offset, write);
+    write = WriteReplacement(row, write);
+    at = clusterStart + offset + kAtejiDictionary[row].reading.size();
+  }
+  return WriteSingles(index, text, at, clusterEnd, write);
+}
+
 AtejiMatcher::AtejiMatcher() : index_(&Index()) {}
 
 std::size_t AtejiMatcher::GrowthBound(std::u16string_view text) {
@@ -274,27 +305,7 @@ std::size_t AtejiMatcher::ApplyToShortText(std::u16string_view text, char16_t* o
     if (count == 1) {  // most clusters: one reading, taken
       write = WriteReplacement(cluster[0].row, write);
     } else {
-      SortByRowKeepingOrder(cluster, count);
-      std::uint64_t used = 0;
-      std::uint64_t takenStarts = 0;
-      std::uint16_t rowAt[kShortText];
-      for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t offset = cluster[i].start - clusterStart;
-        const std::uint64_t positions = ((std::uint64_t{1} << cluster[i].length) - 1) << offset;
-        if ((used & positions) != 0) continue;
-        used |= positions;
-        takenStarts |= std::uint64_t{1} << offset;
-        rowAt[offset] = cluster[i].row;
-      }
-      std::size_t at = clusterStart;
-      for (; takenStarts != 0; takenStarts &= takenStarts - 1) {
-        const auto offset = static_cast<std::size_t>(std::countr_zero(takenStarts));
-        const std::uint16_t row = rowAt[offset];
-        write = WriteSingles(index, units, at, clusterStart + offset, write);
-        write = WriteReplacement(row, write);
-        at = clusterStart + offset + kAtejiDictionary[row].reading.size();
-      }
-      write = WriteSingles(index, units, at, clusterEnd, write);
+      write = WriteNarrowCluster(index, units, cluster, count, clusterStart, clusterEnd, write);
     }
     written = clusterEnd;
     count = 0;
@@ -339,7 +350,12 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
     return;
   }
   if (clusterEnd_ - clusterStart_ <= 64) {
-    ResolveNarrowCluster(text);
+    AppendSingles(text, written_, clusterStart_);
+    write_ = WriteNarrowCluster(*index_, text.data(), cluster_.data(), cluster_.size(),
+                                clusterStart_, clusterEnd_, write_);
+    written_ = clusterEnd_;
+    cluster_.clear();
+    clusterEnd_ = 0;
     return;
   }
   taken_.clear();
@@ -365,37 +381,6 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
     AppendSingles(text, at, occurrence.start);
     AppendReplacement(occurrence.row);
     at = occurrence.start + occurrence.length;
-  }
-  AppendSingles(text, at, clusterEnd_);
-  written_ = clusterEnd_;
-  cluster_.clear();
-  clusterEnd_ = 0;
-}
-
-// A cluster of at most 64 positions, as most are: the positions taken are
-// the bits of one word, and the occurrences taken are found again in order
-// of their start from the bits where they start, without a sort.
-void AtejiMatcher::ResolveNarrowCluster(std::u16string_view text) {
-  SortByRowKeepingOrder(cluster_.data(), cluster_.size());
-  std::uint64_t used = 0;
-  std::uint64_t takenStarts = 0;
-  std::uint16_t rowAt[64];  // the row taken at each start in `takenStarts`
-  for (const Occurrence& occurrence : cluster_) {
-    const std::size_t offset = occurrence.start - clusterStart_;
-    const std::uint64_t positions = ((std::uint64_t{1} << occurrence.length) - 1) << offset;
-    if ((used & positions) != 0) continue;
-    used |= positions;
-    takenStarts |= std::uint64_t{1} << offset;
-    rowAt[offset] = occurrence.row;
-  }
-  AppendSingles(text, written_, clusterStart_);
-  std::size_t at = clusterStart_;
-  for (; takenStarts != 0; takenStarts &= takenStarts - 1) {
-    const auto offset = static_cast<std::size_t>(std::countr_zero(takenStarts));
-    const std::uint16_t row = rowAt[offset];
-    AppendSingles(text, at, clusterStart_ + offset);
-    AppendReplacement(row);
-    at = clusterStart_ + offset + kAtejiDictionary[row].reading.size();
   }
   AppendSingles(text, at, clusterEnd_);
   written_ = clusterEnd_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "convert_in_pieces.h"
 #include "test_data_files.h"
 #include "utf8_for_tests.h"
 #include "yamikaze/block_path.h"
@@ -16,6 +17,7 @@
 namespace yamikaze {
 namespace {
 
+using testing::ConvertInPieces;
 using testing::ToUtf8;
 using Stage = std::function<std::u16string(std::u16string_view)>;
 
@@ -174,10 +176,7 @@ TEST(Convert, ReferenceCases) { ExpectAll(reference::Convert, ConvertCases()); }
 void ExpectOneConverterForAll(const std::vector<Case>& texts, std::size_t pieceSize) {
   StreamingConverter streaming;
   for (const Case& c : texts) {
-    std::u16string out;
-    for (std::size_t at = 0; at < c.input.size(); at += pieceSize)
-      streaming.Feed(std::u16string_view(c.input).substr(at, pieceSize), out);
-    streaming.Finish(out);
+    const std::u16string out = ConvertInPieces(streaming, c.input, [&] { return pieceSize; });
     EXPECT_EQ(ToUtf8(out), ToUtf8(c.expected))
         << c.name << ": input " << ToUtf8(c.input) << " in pieces of " << pieceSize;
   }

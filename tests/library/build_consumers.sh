@@ -29,9 +29,9 @@ echo "== through pkg-config"
 # is the root's alone, so nothing of this machine's own is found.
 export PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_LIBDIR=$installed_lib/pkgconfig
 [ "$(pkg-config --modversion yamikaze)" != "" ] || fail "pkg-config does not know yamikaze"
-# shellcheck disable=SC2046  # the flags are words
-cc -std=c11 -Wall -Wextra -Werror -o "$work/c_pc" "$here/consumer/consumer.c" $(pkg-config --cflags --libs yamikaze)
-c++ -std=c++20 -Wall -Wextra -Werror -o "$work/cpp_pc" "$here/consumer/consumer.cpp" $(pkg-config --cflags --libs yamikaze)
+read -ra flags <<<"$(pkg-config --cflags --libs yamikaze)"
+cc -std=c11 -Wall -Wextra -Werror -o "$work/c_pc" "$here/consumer/consumer.c" "${flags[@]}"
+c++ -std=c++20 -Wall -Wextra -Werror -o "$work/cpp_pc" "$here/consumer/consumer.cpp" "${flags[@]}"
 try "$work/c_pc"
 try "$work/cpp_pc"
 unset PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_LIBDIR
@@ -41,7 +41,6 @@ cmake -S "$here/consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$root$prefix" \
   -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
   -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >"$work/cmake.log" ||
   { cat "$work/cmake.log" >&2; fail "configuring the CMake consumer failed"; }
-grep -q "Yamikaze_DIR" "$work/cmake/CMakeCache.txt"
 found=$(sed -n 's/^Yamikaze_DIR:PATH=//p' "$work/cmake/CMakeCache.txt")
 case "$found" in "$root"/*) ;; *) fail "find_package(Yamikaze) found $found, not the root's" ;; esac
 cmake --build "$work/cmake" >"$work/build.log" || { cat "$work/build.log" >&2; fail "building the CMake consumer failed"; }
