@@ -1365,10 +1365,7 @@ class InstalledPageTest(PageDriver):
         self.assertEqual(png_size(os.path.join(PAGE_DIR, "icon-512.png")), (512, 512))
         self.load()
         self.driver.set_script_timeout(60)
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller ? done(true)"
-            " : navigator.serviceWorker.addEventListener('controllerchange', () => done(true)));")
+        self.driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[arguments.length - 1](true));")
         errors = self.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
         self.assertEqual(errors, [])
         manifest = self.cdp("Page.getAppManifest")
@@ -1407,6 +1404,69 @@ class InstalledPageTest(PageDriver):
         cls.driver.quit()
         for folder in (cls.served, cls.downloads, cls.files):
             shutil.rmtree(folder, ignore_errors=True)
+
+
+class UpdatedPageTest(PageDriver):
+    """A new version of the page on the server while an old one is open."""
+
+    def wait_for_service_worker(self):
+        self.driver.set_script_timeout(60)
+        self.driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[arguments.length - 1](true));")
+
+    def convert_large_text(self):
+        self.js("document.getElementById('textinput').value = 'ミルキー\\n'.repeat(50000);"
+                "document.getElementById('outputtxt').value = '';")
+        self.click("Command1")
+        return self.wait_for(lambda: self.value("outputtxt"), "the result")
+
+    def test_new_version_waits_for_the_open_page_and_then_leaves_only_its_copy(self):
+        self.load()
+        self.wait_for_service_worker()
+        self.driver.refresh()  # now from the service worker's copy
+        browser.wait_for_engine(self.driver)
+        self.assertIsNotNone(self.js("return navigator.serviceWorker.controller;"))
+
+        # The new version's engine worker answers what no engine gives.
+        page = pathlib.Path(self.served, "page")
+        (page / "engine_worker.js").write_text("onmessage = () => postMessage({ converted: 'new version' });\n")
+        service_worker = (page / "sw.js").read_text()
+        (page / "sw.js").write_text(re.sub(r"const kCache = '[^']*'", "const kCache = 'yamikaze-new'", service_worker))
+        self.driver.set_script_timeout(60)
+        state = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const registration = await navigator.serviceWorker.getRegistration();
+              await registration.update();
+              const worker = registration.installing ?? registration.waiting;
+              while (worker.state === 'installing') await new Promise((next) => worker.addEventListener('statechange', next, { once: true }));
+              done(worker.state);
+            })();
+        """)
+        self.assertEqual(state, "installed")
+        self.settle()
+        # The open page still has the old version, and starts its engine worker from it.
+        self.assertEqual(self.convert_large_text(), "魅婁鬼威\n" * 50000)
+
+        # Once no page of the old version is open, the new one takes over and keeps only its copy.
+        # A page of the same server outside the page's folder, which no service worker answers.
+        (pathlib.Path(self.served) / "outside.html").write_text("<!doctype html><link rel=icon href=\"data:,\"><title>outside</title>")
+        self.assertOnlyOwnRequests()
+        self.driver.get(self.server.base + "outside.html")
+        caches = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const registration = await navigator.serviceWorker.getRegistration('page/');
+              const worker = registration.waiting ?? registration.active;
+              while (worker.state !== 'activated') await new Promise((next) => worker.addEventListener('statechange', next, { once: true }));
+              done(await caches.keys());
+            })();
+        """)
+        self.assertEqual(caches, ["yamikaze-new"])
+        self.assertEqual(browser.requested_urls(self.driver), [self.server.base + "outside.html"])
+        self.server.requests.remove("/outside.html")
+        self.driver.get(self.page_url)
+        browser.wait_for_engine(self.driver)
+        self.assertEqual(self.convert_large_text(), "new version")
 
 
 class SmallMemoryPageTest(PageDriver):
