@@ -1511,6 +1511,13 @@ class SmallMemoryPageTest(PageDriver):
             self.driver.find_element("id", "open").send_keys(str(path))
             self.assertOutOfMemoryTold("textinput", "old")
             self.assertEqual(self.js("return Engine.convert('ミルキー');"), "魅婁鬼威")
+        with self.subTest("the codec, saving"):
+            self.js("document.getElementById('outputtxt').value = 'ヨ'.repeat(8e6);")
+            self.click("Command3")
+            self.wait_for(self.message, "the message", seconds=120)
+            self.assertEqual(self.message(), OUT_OF_MEMORY)
+            self.press("Enter")
+            self.assertNoDownload()
 
 
 if __name__ == "__main__":
