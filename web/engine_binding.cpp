@@ -1,15 +1,19 @@
 // The page's one way into the engine and the codec, exported to JavaScript
-// through embind: Convert, and the text-file codec the window and the filter
-// share (DetectEncoding, DecodeFile, EncodeCp932). Texts cross as UTF-16 code
+// through embind: Convert, StreamingConverter (the engine worker's, for a
+// text that it converts in pieces), and the text-file codec the window and
+// the filter share (DetectEncoding, DecodeFile, EncodeCp932). Texts cross as UTF-16 code
 // units in a Uint16Array each way, so that every code unit, a lone surrogate
 // too, comes through unchanged, and a megabyte crosses in a few milliseconds
 // (embind's own std::u16string either builds the returned string one code
 // unit at a time or decodes it as UTF-16, which turns a lone surrogate into
-// U+FFFD); bytes cross as a Uint8Array.
+// U+FFFD); bytes cross as a Uint8Array. An allocation that fails throws a
+// RangeError("out of memory") into the caller, and the module stays usable.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "yamikaze/codec/cp932.h"
@@ -61,41 +65,88 @@ val DetectionTo(const codec::Detection& detection) {
   return result;
 }
 
+// The result of `body`, or a RangeError thrown into JavaScript when memory
+// runs out. It is thrown once the C++ exception is done with, so that
+// nothing of it is left behind in the module.
+template <typename Body>
+val OrOutOfMemory(Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  val::global("RangeError").new_(std::string("out of memory")).throw_();
+}
+
 // Convert(units: Uint16Array) -> Uint16Array.
-val ConvertUnits(const val& units) { return UnitsTo(yamikaze::Convert(UnitsFrom(units))); }
+val ConvertUnits(const val& units) {
+  return OrOutOfMemory([&] { return UnitsTo(yamikaze::Convert(UnitsFrom(units))); });
+}
+
+// new StreamingConverter(); Feed(units: Uint16Array) -> Uint16Array, the
+// conversion of the text so far but for a kana run the next piece may go
+// on; Finish() -> Uint16Array, the rest. delete() releases it.
+class StreamingUnits {
+ public:
+  val Feed(const val& units) {
+    return OrOutOfMemory([&] {
+      std::u16string out;
+      converter_.Feed(UnitsFrom(units), out);
+      return UnitsTo(out);
+    });
+  }
+
+  val Finish() {
+    return OrOutOfMemory([&] {
+      std::u16string out;
+      converter_.Finish(out);
+      return UnitsTo(out);
+    });
+  }
+
+ private:
+  yamikaze::StreamingConverter converter_;
+};
 
 // DetectEncoding(bytes: Uint8Array) -> {encoding, markSize, guessed, alternative}:
 // encoding "Shift_JIS", "UTF-8", "UTF-16LE", "UTF-16BE", "EUC-JP", "ISO-2022-JP"
 // or "not text"; alternative the other encoding the bytes read in when guessed.
 val DetectEncoding(const val& bytes) {
-  return DetectionTo(codec::DetectEncoding(BytesFrom(bytes)));
+  return OrOutOfMemory([&] { return DetectionTo(codec::DetectEncoding(BytesFrom(bytes))); });
 }
 
 // DecodeFile(bytes: Uint8Array) -> the same, and text (Uint16Array, without
 // the byte-order mark), replaced (sequences read as U+FFFD) and firstBad (the
 // offset of the first, or -1).
 val DecodeFile(const val& bytes) {
-  const codec::FileText read = codec::ReadFileText(BytesFrom(bytes));
-  val result = DetectionTo(read.detection);
-  result.set("text", UnitsTo(read.decoded.text));
-  result.set("replaced", static_cast<double>(read.decoded.replaced));
-  result.set("firstBad",
-             read.decoded.firstBad ? static_cast<double>(*read.decoded.firstBad) : -1.0);
-  return result;
+  return OrOutOfMemory([&] {
+    const codec::FileText read = codec::ReadFileText(BytesFrom(bytes));
+    val result = DetectionTo(read.detection);
+    result.set("text", UnitsTo(read.decoded.text));
+    result.set("replaced", static_cast<double>(read.decoded.replaced));
+    result.set("firstBad",
+               read.decoded.firstBad ? static_cast<double>(*read.decoded.firstBad) : -1.0);
+    return result;
+  });
 }
 
 // EncodeCp932(units: Uint16Array) -> Uint8Array, or null when a code unit has
 // no code in code page 932.
 val EncodeCp932(const val& units) {
-  const codec::EncodedText encoded = codec::EncodeCp932(UnitsFrom(units));
-  if (encoded.firstUnencodable) return val::null();
-  return BytesTo(encoded.bytes);
+  return OrOutOfMemory([&] {
+    const codec::EncodedText encoded = codec::EncodeCp932(UnitsFrom(units));
+    return encoded.firstUnencodable ? val::null() : BytesTo(encoded.bytes);
+  });
 }
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(yamikaze) {
   emscripten::function("Convert", &ConvertUnits);
+  emscripten::class_<StreamingUnits>("StreamingConverter")
+      .constructor<>()
+      .function("Feed", &StreamingUnits::Feed)
+      .function("Finish", &StreamingUnits::Finish);
   emscripten::function("DetectEncoding", &DetectEncoding);
   emscripten::function("DecodeFile", &DecodeFile);
   emscripten::function("EncodeCp932", &EncodeCp932);

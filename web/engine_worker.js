@@ -1,6 +1,8 @@
 // ヤミカゼ's engine in a Web Worker, for the page's large texts: the page
 // posts { text } and gets { progress } (0 to 1) after each piece and then
-// { converted }, or { failure } when the engine cannot start here.
+// { converted }, { outOfMemory } when memory runs out, or { failure } when
+// the engine cannot start here. A message may name its pieceSize in code
+// units, as the page's tests do to see many pieces in a small text.
 'use strict';
 
 importScripts('engine.js', 'units.js');
@@ -9,24 +11,23 @@ const kPiece = 1 << 18;  // code units per piece, about a tenth of a second
 
 const ready = createYamikazeEngine();
 
-// The end of the piece that starts at `at`: just after a line break, where no
-// kana run can go on, so that the pieces converted one by one give what the
-// whole text gives; a text without line breaks stays one piece.
-function pieceEnd(text, at) {
-  if (text.length - at <= kPiece) return text.length;
-  const lineEnd = text.indexOf('\n', at + kPiece);
-  return lineEnd < 0 ? text.length : lineEnd + 1;
-}
-
-function convertInPieces(engine, text) {
-  const parts = [];
-  for (let at = 0; at < text.length;) {
-    const end = pieceEnd(text, at);
-    parts.push(fromUnits(engine.Convert(toUnits(text.slice(at, end)))));
-    at = end;
-    postMessage({ progress: at / text.length });
+// The pieces go through one streaming converter, which gives exactly what
+// the whole text converted at once gives, wherever a piece ends.
+function convertInPieces(engine, text, pieceSize) {
+  const converter = new engine.StreamingConverter();
+  try {
+    const parts = [];
+    for (let at = 0; at < text.length;) {
+      const end = Math.min(at + pieceSize, text.length);
+      parts.push(fromUnits(converter.Feed(toUnits(text.slice(at, end)))));
+      at = end;
+      postMessage({ progress: at / text.length });
+    }
+    parts.push(fromUnits(converter.Finish()));
+    return parts.join('');
+  } finally {
+    converter.delete();
   }
-  return parts.join('');
 }
 
 onmessage = async ({ data }) => {
@@ -37,5 +38,13 @@ onmessage = async ({ data }) => {
     postMessage({ failure: true });
     return;
   }
-  postMessage({ converted: convertInPieces(engine, data.text) });
+  let converted;
+  try {
+    converted = convertInPieces(engine, data.text, data.pieceSize ?? kPiece);
+  } catch (error) {
+    if (!(error instanceof RangeError)) throw error;
+    postMessage({ outOfMemory: true });
+    return;
+  }
+  postMessage({ converted });
 };

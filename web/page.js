@@ -15,7 +15,13 @@ const Texts = {
   notText: 'このファイルはテキストファイルではないため、開けません。',
   guessNotice: 'このファイルは %1 とも %2 とも読めるため、%1 として読み込みました。',
   replacedNotice: 'このファイルには読み取れないバイトが %1 か所あり、「\uFFFD」に置き換えました（最初の箇所は先頭から %2 バイト目）。',
+  outOfMemory: 'メモリが足りないため、この操作を完了できませんでした。',
 };
+
+// The engine, the codec and the typed arrays that carry texts to them throw a
+// RangeError when memory runs out; the command then stops with Texts.outOfMemory
+// and both boxes keep what they held.
+const isOutOfMemory = (error) => error instanceof RangeError;
 
 // Codec section: the text-file codec the desktop program and the filter
 // share, from the same WebAssembly module as the engine (engine.js): code
@@ -195,7 +201,8 @@ class Cancelled extends Error {}
 
 // The same engine in a Web Worker (engine_worker.js), for texts large enough
 // to freeze the page: it converts them in pieces and reports how far it has
-// got. Stopping it ends the worker, and the next text starts a fresh one.
+// got. Stopping it ends the worker, and the next text starts a fresh one; so
+// does running out of memory, which gives the worker's memory back.
 // Where the browser runs no worker for the page (index.html opened from the
 // disk), convert() answers null and the page converts by itself.
 const EngineWorker = (() => {
@@ -233,6 +240,7 @@ const EngineWorker = (() => {
       if (!running) return;
       if ('progress' in data) running.onProgress(data.progress);
       else if ('failure' in data) fail();
+      else if ('outOfMemory' in data) end().reject(new RangeError('out of memory'));
       else {
         running.resolve(data.converted);
         running = null;
@@ -242,7 +250,8 @@ const EngineWorker = (() => {
   }
 
   // A promise of the converted text, of null where no worker runs, or a
-  // Cancelled rejection when stop() or a newer text ends the work.
+  // Cancelled rejection when stop() or a newer text ends the work, a
+  // RangeError one when memory runs out.
   function convert(text, onProgress) {
     if (running) stop();
     if (unusable || (!worker && !start())) return Promise.resolve(null);
@@ -378,8 +387,10 @@ const Form1 = (() => {
       performance.mark('yamikaze-convert-converted');
     } catch (error) {
       work.end();
-      if (error instanceof Cancelled) return;
-      throw error;
+      if (error instanceof Cancelled || !isCurrent()) return;
+      if (!isOutOfMemory(error)) throw error;
+      await Prompts.tell(Texts.outOfMemory);
+      return;
     }
     if (text.length >= kLongText) await fillLarge(element('outputtxt'), converted, work, isCurrent);
     else {
@@ -398,7 +409,14 @@ const Form1 = (() => {
   async function save() {
     const text = TextFile.fileText(element('outputtxt').value);
     await CodePage932.prepare();
-    let bytes = CodePage932.encode(text);
+    let bytes;
+    try {
+      bytes = CodePage932.encode(text);
+    } catch (error) {
+      if (!isOutOfMemory(error)) throw error;
+      await Prompts.tell(Texts.outOfMemory);
+      return;
+    }
     if (bytes === null) {
       if (!(await Prompts.ask(Texts.utf8Question))) return;
       bytes = new TextEncoder().encode(text);
@@ -431,9 +449,17 @@ const Form1 = (() => {
       return;
     }
     await TextFile.ready();
-    const reading = TextFile.readBytes(bytes);
-    performance.mark('yamikaze-open-decoded');
     if (!isCurrent()) return;
+    let reading;
+    try {
+      reading = TextFile.readBytes(bytes);
+    } catch (error) {
+      work.end();
+      if (!isOutOfMemory(error)) throw error;
+      await Prompts.tell(Texts.outOfMemory);
+      return;
+    }
+    performance.mark('yamikaze-open-decoded');
     if (reading.encoding === 'not text') {
       work.end();
       await Prompts.tell(Texts.notText);

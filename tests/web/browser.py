@@ -30,10 +30,16 @@ QUIET_FLAGS = [
 
 
 class PageServer:
-    """Serves `root` on 127.0.0.1 and remembers the path of every request."""
+    """Serves `root` on 127.0.0.1 and remembers the path of every request. A
+    request for a path ending in HOLD waits until the test opens `gate`, and
+    sets `held` while it waits: a worker's synchronous request stops it there."""
+
+    HOLD = "/test-hold"
 
     def __init__(self, root):
         self.requests = []
+        self.gate = threading.Event()
+        self.held = threading.Event()
         server = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
@@ -42,6 +48,12 @@ class PageServer:
 
             def do_GET(self):
                 server.requests.append(self.path)
+                if self.path.endswith(PageServer.HOLD):
+                    server.held.set()
+                    server.gate.wait(600)
+                    self.send_response(204)
+                    self.end_headers()
+                    return
                 super().do_GET()
 
         handler = functools.partial(Handler, directory=root)
@@ -51,6 +63,7 @@ class PageServer:
         self.thread.start()
 
     def close(self):
+        self.gate.set()
         self.httpd.shutdown()
         self.httpd.server_close()
 

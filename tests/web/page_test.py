@@ -3,10 +3,11 @@ method compositions (DevTools protocol), the page's own buttons, file input
 and drops, downloads, and the page's code page 932 codec held against the
 desktop program's.
 
-    page_test.py PAGE_DIR DESKTOP_CODE_PAGE_932 [unittest options]
+    page_test.py PAGE_DIR DESKTOP_CODE_PAGE_932 SMALL_MEMORY_ENGINE [unittest options]
 
 PAGE_DIR is the built page folder; DESKTOP_CODE_PAGE_932 the program that,
-given --lines, prints what the desktop program's code page 932 codec does."""
+given --lines, prints what the desktop program's code page 932 codec does;
+SMALL_MEMORY_ENGINE the page's engine.js grown to 32 MB at most."""
 
 import os
 import pathlib
@@ -24,6 +25,7 @@ import browser  # noqa: E402
 
 PAGE_DIR = None
 DESKTOP_CODE_PAGE_932 = None
+SMALL_MEMORY_ENGINE = None
 
 
 def read_conversion_examples():
@@ -111,6 +113,7 @@ NOT_TEXT = "このファイルはテキストファイルではないため、�
 GUESS_NOTICE = "このファイルは {0} とも {1} とも読めるため、{0} として読み込みました。"
 REPLACED_NOTICE = "このファイルには読み取れないバイトが {0} か所あり、「\ufffd」に置き換えました（最初の箇所は先頭から {1} バイト目）。"
 READ_ERROR = "ファイルの読み出しエラーです"
+OUT_OF_MEMORY = "メモリが足りないため、この操作を完了できませんでした。"
 
 # Windows virtual key codes and DOM key names of the keys the tests press.
 KEYS = {"Enter": (13, "Enter", "\r"), "Tab": (9, "Tab", ""), "Escape": (27, "Escape", "")}
@@ -183,13 +186,15 @@ class PageDriver(unittest.TestCase):
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
-    def load(self, *scripts, url=None):
-        """Loads the page with `scripts` run before its own, and waits for its engine."""
+    def load(self, *scripts, url=None, engine=True):
+        """Loads the page with `scripts` run before its own, and waits for its
+        engine unless `engine` is false."""
         for source in scripts:
             added = self.cdp("Page.addScriptToEvaluateOnNewDocument", source=source)
             self.new_document_scripts.append(added["identifier"])
         self.driver.get(url or self.page_url)
-        browser.wait_for_engine(self.driver)
+        if engine:
+            browser.wait_for_engine(self.driver)
 
     def value(self, box):
         return self.js("return document.getElementById(arguments[0]).value;", box)
@@ -1032,6 +1037,161 @@ class PageTest(PageDriver):
         self.assertTrue(self.js("return document.getElementById('outputtxt').value"
                                 " === Engine.convert(document.getElementById('textinput').value);"))
 
+    # The engine worker cuts its texts into pieces of window.pieceSize code
+    # units when the test sets it.
+    PIECE_SIZE = """
+    window.pieceSize = 0;
+    const postToWorker = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (message) {
+      postToWorker.call(this, pieceSize ? { ...message, pieceSize } : message);
+    };
+    """
+
+    def test_large_text_in_pieces_gives_what_the_whole_text_gives(self):
+        """Through the input box and 変換！, the texts whose first unit
+        decides the long vowels of the whole; then generated texts with every
+        kind of unit (CR and lone surrogates too, which the box would not
+        keep) through the worker, each in pieces of several sizes."""
+        self.load(self.PIECE_SIZE)
+        starts = {
+            "leading long vowel": "ー" + "ミルキー\n" * 60000,
+            "long vowel at a later piece's start": "あ" * 262144 + "\nーミルキー\n" + "ミルキー\n" * 10,
+        }
+        for name, text in starts.items():
+            for piece_size in (0, 4096, 1):
+                with self.subTest(name, piece_size=piece_size):
+                    self.js("pieceSize = arguments[1];"
+                            "document.getElementById('textinput').value = arguments[0];"
+                            "document.getElementById('outputtxt').value = '';", text, piece_size)
+                    self.click("Command1")
+                    self.wait_for(lambda: self.js("return document.getElementById('outputtxt').value.length > 0;"),
+                                  "the result", seconds=120)
+                    self.assertTrue(self.js("return document.getElementById('outputtxt').value"
+                                            " === Engine.convert(arguments[0]);", text))
+        self.driver.set_script_timeout(300)
+        mismatches = self.driver.execute_async_script(r"""
+            const done = arguments[arguments.length - 1];
+            const units = ['ー', 'ｰ', 'ﾞ', 'ﾟ', '\u3099', '\u309A', 'ヨ', 'ロ', 'シ', 'ク', 'ミ', 'ル', 'キ', 'ッ', 'ン',
+              'ァ', 'ヵ', 'ヴ', 'よ', 'ろ', 'ゔ', 'ｶ', 'ﾞ', 'ｯ', 'ﾝ', '\n', '\r', ' ', 'a', '漢', '\uD800', '\uDC00',
+              '\uD83D\uDE00', '\uFEFF'];
+            let seed = 30;
+            const random = (n) => ((seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) >>> 16) % n;
+            (async () => {
+              const mismatches = [];
+              for (let round = 0; round < 4; ++round) {
+                const parts = [];
+                for (let length = 0; length < 70000;) {
+                  const unit = units[random(units.length)];
+                  const run = unit === 'ー' || unit === '\n' ? 1 + random(3) : 1;
+                  parts.push(unit.repeat(run));
+                  length += unit.length * run;
+                }
+                const text = (round % 2 ? 'ー' : '') + parts.join('');
+                const whole = Engine.convert(text);
+                for (const size of [1, 2, 3, 17, 1000, 65536]) {
+                  pieceSize = size;
+                  if (await EngineWorker.convert(text, () => {}) !== whole) mismatches.push([round, size]);
+                }
+              }
+              done(mismatches);
+            })();
+        """)
+        self.assertEqual(mismatches, [])
+
+    def test_worker_reports_progress_between_pieces(self):
+        """The worker, stopped by the test after its first piece, has shown
+        how far it got, and the result follows once it is let go."""
+        (pathlib.Path(self.served) / "page" / "held_engine_worker.js").write_text(
+            "const post = self.postMessage.bind(self);\n"
+            "self.postMessage = (message) => {\n"
+            "  post(message);\n"
+            "  if (!('progress' in message) || self.held) return;\n"
+            "  self.held = true;\n"
+            "  const request = new XMLHttpRequest();\n"
+            f"  request.open('GET', '{browser.PageServer.HOLD[1:]}', false);\n"
+            "  request.send();\n"
+            "};\n"
+            "importScripts('engine_worker.js');\n")
+        self.server.gate.clear()
+        self.server.held.clear()
+        self.load(self.PIECE_SIZE + "pieceSize = 1000; const Base = Worker;"
+                  "window.Worker = class extends Base { constructor(url) { super('held_engine_worker.js'); } };")
+        text = "よろしく\n" * 20000
+        self.js("document.getElementById('textinput').value = arguments[0];", text)
+        try:
+            self.click("Command1")
+            self.wait_for(self.server.held.is_set, "the worker held after its first piece")
+            self.wait_for(lambda: self.js("return document.getElementById('workProgress').value > 0;"),
+                          "the progress of the first piece")
+            self.assertAlmostEqual(self.js("return document.getElementById('workProgress').value;"), 1000 / len(text))
+            self.assertEqual(self.value("outputtxt"), "")
+        finally:
+            self.server.gate.set()
+        self.wait_for(lambda: self.value("outputtxt"), "the result")
+        self.assertTrue(self.js("return document.getElementById('outputtxt').value === Engine.convert(arguments[0]);",
+                                text))
+
+    # The engine, while the test holds it, is still loading: it compiles only
+    # once openEngineGate() is called. Every value the page gives a text box
+    # is kept in written[box's id].
+    LOADING_ENGINE = """
+    window.engineGate = new Promise((open) => (window.openEngineGate = open));
+    let createEngine = null;
+    Object.defineProperty(window, 'createYamikazeEngine', {
+      configurable: true,
+      get: () => createEngine && ((...options) => engineGate.then(() => createEngine(...options))),
+      set: (create) => (createEngine = create),
+    });
+    window.written = { textinput: [], outputtxt: [] };
+    const boxValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value');
+    Object.defineProperty(HTMLTextAreaElement.prototype, 'value', {
+      configurable: true,
+      get() { return boxValue.get.call(this); },
+      set(value) { written[this.id]?.push(value); boxValue.set.call(this, value); },
+    });
+    """
+
+    def engine_loaded(self):
+        self.js("openEngineGate();")
+        browser.wait_for_engine(self.driver)
+
+    def test_work_overtaken_while_the_engine_loads_never_fills_the_box(self):
+        self.load(self.LOADING_ENGINE, engine=False)
+        with self.subTest("conversion"):
+            for text in ("よろしく", "ミルキー"):
+                self.js("document.getElementById('textinput').value = arguments[0];", text)
+                self.click("Command1")
+            self.engine_loaded()
+            self.wait_for(lambda: self.value("outputtxt"), "the result")
+            self.settle()
+            self.assertEqual(self.js("return written.outputtxt;"), ["魅婁鬼威"])
+        self.load(self.LOADING_ENGINE, engine=False)
+        with self.subTest("open"):
+            for name, text in (("first.txt", "よろしく"), ("second.txt", "ミルキー")):
+                self.driver.find_element("id", "open").send_keys(self.write_file(name, text.encode("cp932")))
+            self.engine_loaded()
+            self.wait_for(lambda: self.value("textinput"), "the opened text")
+            self.settle()
+            self.assertEqual(self.js("return written.textinput;"), ["ミルキー\n"])
+
+    def test_cancelled_large_file_that_is_no_text_says_nothing(self):
+        """A 2 MB file that is no text, opened while the engine loads: read,
+        it says so; stopped before the engine could tell, it says nothing."""
+        path = self.write_file("no-text.png", bytes.fromhex("89504E470D0A1A0A0000000D49484452") * (1 << 17))
+        for cancelled in (False, True):
+            with self.subTest(cancelled=cancelled):
+                self.load(self.LOADING_ENGINE, engine=False)
+                self.js("document.getElementById('textinput').value = 'old';")
+                self.driver.find_element("id", "open").send_keys(path)
+                self.wait_for(lambda: self.js("return !document.getElementById('work').hidden;"), "the progress bar")
+                if cancelled:
+                    self.click("workCancel")
+                self.engine_loaded()
+                self.settle()
+                self.settle()
+                self.assertEqual(self.message(), None if cancelled else NOT_TEXT)
+                self.assertEqual(self.value("textinput"), "old")
+
     # The engine worker holds every text it is given until the test lets it go.
     HELD_WORKER = """
     window.heldTexts = [];
@@ -1205,10 +1365,7 @@ class InstalledPageTest(PageDriver):
         self.assertEqual(png_size(os.path.join(PAGE_DIR, "icon-512.png")), (512, 512))
         self.load()
         self.driver.set_script_timeout(60)
-        self.driver.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller ? done(true)"
-            " : navigator.serviceWorker.addEventListener('controllerchange', () => done(true)));")
+        self.driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[arguments.length - 1](true));")
         errors = self.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
         self.assertEqual(errors, [])
         manifest = self.cdp("Page.getAppManifest")
@@ -1249,6 +1406,120 @@ class InstalledPageTest(PageDriver):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+class UpdatedPageTest(PageDriver):
+    """A new version of the page on the server while an old one is open."""
+
+    def wait_for_service_worker(self):
+        self.driver.set_script_timeout(60)
+        self.driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[arguments.length - 1](true));")
+
+    def convert_large_text(self):
+        self.js("document.getElementById('textinput').value = 'ミルキー\\n'.repeat(50000);"
+                "document.getElementById('outputtxt').value = '';")
+        self.click("Command1")
+        return self.wait_for(lambda: self.value("outputtxt"), "the result")
+
+    def test_new_version_waits_for_the_open_page_and_then_leaves_only_its_copy(self):
+        self.load()
+        self.wait_for_service_worker()
+        self.driver.refresh()  # now from the service worker's copy
+        browser.wait_for_engine(self.driver)
+        self.assertIsNotNone(self.js("return navigator.serviceWorker.controller;"))
+
+        # The new version's engine worker answers what no engine gives.
+        page = pathlib.Path(self.served, "page")
+        (page / "engine_worker.js").write_text("onmessage = () => postMessage({ converted: 'new version' });\n")
+        service_worker = (page / "sw.js").read_text()
+        (page / "sw.js").write_text(re.sub(r"const kCache = '[^']*'", "const kCache = 'yamikaze-new'", service_worker))
+        self.driver.set_script_timeout(60)
+        state = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const registration = await navigator.serviceWorker.getRegistration();
+              await registration.update();
+              const worker = registration.installing ?? registration.waiting;
+              while (worker.state === 'installing') await new Promise((next) => worker.addEventListener('statechange', next, { once: true }));
+              done(worker.state);
+            })();
+        """)
+        self.assertEqual(state, "installed")
+        self.settle()
+        # The open page still has the old version, and starts its engine worker from it.
+        self.assertEqual(self.convert_large_text(), "魅婁鬼威\n" * 50000)
+
+        # Once no page of the old version is open, the new one takes over and keeps only its copy.
+        # A page of the same server outside the page's folder, which no service worker answers.
+        (pathlib.Path(self.served) / "outside.html").write_text("<!doctype html><link rel=icon href=\"data:,\"><title>outside</title>")
+        self.assertOnlyOwnRequests()
+        self.driver.get(self.server.base + "outside.html")
+        caches = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            (async () => {
+              const registration = await navigator.serviceWorker.getRegistration('page/');
+              const worker = registration.waiting ?? registration.active;
+              while (worker.state !== 'activated') await new Promise((next) => worker.addEventListener('statechange', next, { once: true }));
+              done(await caches.keys());
+            })();
+        """)
+        self.assertEqual(caches, ["yamikaze-new"])
+        self.assertEqual(browser.requested_urls(self.driver), [self.server.base + "outside.html"])
+        self.server.requests.remove("/outside.html")
+        self.driver.get(self.page_url)
+        browser.wait_for_engine(self.driver)
+        self.assertEqual(self.convert_large_text(), "new version")
+
+
+class SmallMemoryPageTest(PageDriver):
+    """The page over an engine grown to 32 MB at most, where memory runs out:
+    in the page, in its worker, in its codec. The command says so, the boxes
+    keep what they held, and the engine converts afterwards."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        shutil.copy(SMALL_MEMORY_ENGINE, os.path.join(cls.served, "page", "engine.js"))
+
+    def assertOutOfMemoryTold(self, box, before):
+        self.wait_for(self.message, "the message", seconds=120)
+        self.assertEqual(self.message(), OUT_OF_MEMORY)
+        self.press("Enter")
+        self.settle()
+        self.assertIsNone(self.message())
+        self.assertEqual(self.value(box), before)
+        self.assertTrue(self.js("return document.getElementById('work').hidden;"))
+
+    def test_out_of_memory_is_told_and_the_engine_converts_afterwards(self):
+        self.load()
+        with self.subTest("the engine in the page"):
+            self.assertEqual(self.js("try { Engine.convert('ヨ'.repeat(8e6)); return 'converted'; }"
+                                     " catch (error) { return `${error.constructor.name}: ${error.message}`; }"),
+                             "RangeError: out of memory")
+            self.assertEqual(self.js("return Engine.convert('ヨロシク');"), "夜露死苦")
+        with self.subTest("the worker, holding one kana run as long as the text"):
+            self.js("document.getElementById('textinput').value = 'ヨ'.repeat(8e6);"
+                    "document.getElementById('outputtxt').value = 'before';")
+            self.click("Command1")
+            self.assertOutOfMemoryTold("outputtxt", "before")
+            self.js("document.getElementById('textinput').value = 'ヨロシク\\n'.repeat(20000);")
+            self.click("Command1")
+            self.wait_for(lambda: self.value("outputtxt") != "before", "the result")
+            self.assertEqual(self.value("outputtxt"), "夜露死苦\n" * 20000)
+        with self.subTest("the codec, opening a file"):
+            self.js("document.getElementById('textinput').value = 'old';")
+            path = self.files / "large-utf16.txt"
+            path.write_bytes(b"\xff\xfe" + "ヨ".encode("utf-16-le") * 8_000_000)
+            self.driver.find_element("id", "open").send_keys(str(path))
+            self.assertOutOfMemoryTold("textinput", "old")
+            self.assertEqual(self.js("return Engine.convert('ミルキー');"), "魅婁鬼威")
+        with self.subTest("the codec, saving"):
+            self.js("document.getElementById('outputtxt').value = 'ヨ'.repeat(8e6);")
+            self.click("Command3")
+            self.wait_for(self.message, "the message", seconds=120)
+            self.assertEqual(self.message(), OUT_OF_MEMORY)
+            self.press("Enter")
+            self.assertNoDownload()
+
+
 if __name__ == "__main__":
-    PAGE_DIR, DESKTOP_CODE_PAGE_932 = sys.argv[1], sys.argv[2]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    PAGE_DIR, DESKTOP_CODE_PAGE_932, SMALL_MEMORY_ENGINE = sys.argv[1:4]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
