@@ -80,6 +80,8 @@ void StartChecksTest::informationNeedsNoDisplay_data() {
                             QStringLiteral("当て字に\n変換する"),
                             QStringLiteral("使い方: yamikaze\n"),
                             QStringLiteral("引数は取りません"),
+                            QStringLiteral("「結果をすべてコピー」でまるごとコピーできます。\n"
+                                           "編集メニューは"),
                             QStringLiteral("右クリックメニューの「コピー」"),
                             QStringLiteral("yamikaze-convert")};
   QTest::newRow("--help") << QStringLiteral("--help") << help;
