@@ -104,12 +104,17 @@ def read_usage_text():
 USAGE_TEXT = read_usage_text()
 
 UTF8_QUESTION = (
-    "この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
-    "UTF-8 で保存しますか？（「いいえ」なら保存しません）"
+    "ゔ や絵文字など、Shift_JIS にない文字があります。\n"
+    "UTF-8 で保存しますか？\n"
+    "「いいえ」なら保存しません。"
 )
-NOT_TEXT = "このファイルはテキストファイルではないため、開けません。"
-GUESS_NOTICE = "このファイルは {0} とも {1} とも読めるため、{0} として読み込みました。"
-REPLACED_NOTICE = "このファイルには読み取れないバイトが {0} か所あり、「\ufffd」に置き換えました（最初の箇所は先頭から {1} バイト目）。"
+NOT_TEXT = "このファイルはテキストではないため、開けません。"
+GUESS_NOTICE = "このファイルは {0} とも {1} とも読めます。\n{0} として読み込みました。"
+REPLACED_NOTICE = (
+    "読み取れないバイトが {0} か所あります。\n"
+    "「\ufffd」に置き換えて読み込みました。\n"
+    "最初の箇所は、先頭から {1} バイト目です。"
+)
 READ_ERROR = "ファイルの読み出しエラーです"
 
 # Windows virtual key codes and DOM key names of the keys the tests press.
