@@ -13,11 +13,9 @@ FittedFileColumns::FittedFileColumns(QFileDialog* dialog) : QObject(dialog), dia
 bool FittedFileColumns::eventFilter(QObject* watched, QEvent* event) {
   if (watched != dialog_ || event->type() != QEvent::Show) return false;
   // The folder is read in the background: its details come after the show.
-  if (auto* files = dialog_->findChild<QFileSystemModel*>()) {
-    disconnect(files, &QFileSystemModel::directoryLoaded, this, nullptr);
+  if (auto* files = dialog_->findChild<QFileSystemModel*>())
     connect(files, &QFileSystemModel::directoryLoaded, this, &FittedFileColumns::fit,
-            Qt::QueuedConnection);
-  }
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
   fit();
   return false;
 }
