@@ -28,15 +28,44 @@ constexpr std::string_view kHelpText =
     "使い方: yamikaze\n"
     "引数は取りません。開いたウィンドウの上の欄に文字列を入力して「変換！」を押すと、\n"
     "下の欄に変換結果が出ます。\n"
+    "下の欄の結果は、右クリックメニューの「結果をすべてコピー」でまるごとコピーできます。\n"
     "編集メニューは、どこにフォーカスがあっても、常に上の欄が対象になります。\n"
-    "下の欄からコピーするには、右クリックメニューの「コピー」を使うか、\n"
-    "選択してからほかのウィンドウで中ボタンを押して貼り付けます。\n"
+    "結果の一部をコピーするには、選択してから右クリックメニューの「コピー」を使うか、\n"
+    "ほかのウィンドウで中ボタンを押して貼り付けます。\n"
     "Qt のオプション（-platform など）はそのまま使えます。\n"
     "\n";
 constexpr std::string_view kFilterHelp =
     "コマンドラインで変換するには、同じ場所にある yamikaze-convert";
 constexpr std::string_view kFilterHelpEnd =
     "を使ってください。\n詳しくは yamikaze-convert --help をご覧ください。\n";
+
+// Qt's own options, as QApplication, QGuiApplication and the X11 platform
+// take them, each also with "--": those followed by a value, those without
+// one, and those that carry their value after "=".
+constexpr QLatin1StringView kQtOptionsWithValue[] = {QLatin1StringView("-platform"),
+                                                     QLatin1StringView("-platformpluginpath"),
+                                                     QLatin1StringView("-platformtheme"),
+                                                     QLatin1StringView("-plugin"),
+                                                     QLatin1StringView("-qwindowgeometry"),
+                                                     QLatin1StringView("-qwindowicon"),
+                                                     QLatin1StringView("-qwindowtitle"),
+                                                     QLatin1StringView("-session"),
+                                                     QLatin1StringView("-display"),
+                                                     QLatin1StringView("-geometry"),
+                                                     QLatin1StringView("-title"),
+                                                     QLatin1StringView("-icon"),
+                                                     QLatin1StringView("-name"),
+                                                     QLatin1StringView("-visual"),
+                                                     QLatin1StringView("-style"),
+                                                     QLatin1StringView("-stylesheet")};
+constexpr QLatin1StringView kQtOptionsAlone[] = {
+    QLatin1StringView("-reverse"), QLatin1StringView("-widgetcount"),
+    QLatin1StringView("-nograb"),  QLatin1StringView("-dograb"),
+    QLatin1StringView("-sync"),    QLatin1StringView("-testability")};
+constexpr QLatin1StringView kQtOptionsWithJoinedValue[] = {
+    QLatin1StringView("-style="), QLatin1StringView("-stylesheet="),
+    QLatin1StringView("-qmljsdebugger="), QLatin1StringView("-dialogs="),
+    QLatin1StringView("-fontengine=")};
 
 // Refusing an argument: the line's start, then the argument, then its end.
 constexpr std::string_view kRefusedStart = "yamikaze: 引数は取りません: ";
@@ -72,6 +101,25 @@ void PrintHelp() {
   Print(stdout, kFilterHelpEnd);
 }
 
+// The option in its one-dash form: Qt takes "--style" as "-style".
+QString OneDash(const QString& argument) {
+  return argument.startsWith(QLatin1StringView("--")) ? argument.mid(1) : argument;
+}
+
+template <std::size_t N>
+bool IsAmong(const QString& option, const QLatin1StringView (&options)[N]) {
+  for (QLatin1StringView one : options)
+    if (option == one) return true;
+  return false;
+}
+
+template <std::size_t N>
+bool StartsAmong(const QString& option, const QLatin1StringView (&options)[N]) {
+  for (QLatin1StringView one : options)
+    if (option.startsWith(one)) return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<int> AnswerInformationRequest(int argc, char* argv[]) {
@@ -84,6 +132,20 @@ std::optional<int> AnswerInformationRequest(int argc, char* argv[]) {
       Print(stdout, kVersionLine);
       return kExitInformation;
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> RefuseArgumentsQtDoesNotTake(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString option = OneDash(arguments.at(i));
+    if (IsAmong(option, kQtOptionsWithValue)) {
+      ++i;
+      continue;
+    }
+    if (IsAmong(option, kQtOptionsAlone) || StartsAmong(option, kQtOptionsWithJoinedValue))
+      continue;
+    return RefuseLeftoverArguments({arguments.constFirst(), arguments.at(i)});
   }
   return std::nullopt;
 }

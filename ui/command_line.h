@@ -19,3 +19,9 @@ std::optional<int> AnswerInformationRequest(int argc, char* argv[]);
 // Refuses the arguments Qt left (the program's name first) with one line on
 // standard error, and returns the exit status; nothing when none is left.
 std::optional<int> RefuseLeftoverArguments(const QStringList& arguments);
+
+// As RefuseLeftoverArguments, for arguments Qt has not seen: refuses the first
+// that is neither one of Qt's own options nor the value of one. The judgement
+// when Qt could not start, so that a wrong argument is told before a missing
+// display.
+std::optional<int> RefuseArgumentsQtDoesNotTake(const QStringList& arguments);

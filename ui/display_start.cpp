@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,12 +31,21 @@ bool PlatformChosen(int argc, char* argv[]) {
 // has started, and dropped when it fails, which Qt reports as fatal.
 QList<QPair<QtMsgType, QString>> heldMessages;
 QtMessageHandler previousHandler = nullptr;
+// The arguments as given, and their judge, for a start that fails.
+QStringList givenArguments;
+ArgumentJudge argumentJudge = nullptr;
+
+// Qt's state is half made: no clean-up runs.
+[[noreturn]] void EndAtOnce(int status) {
+  std::fflush(stderr);
+  std::_Exit(status);
+}
 
 void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtFatalMsg) {
+    if (const std::optional<int> status = argumentJudge(givenArguments)) EndAtOnce(*status);
     std::fwrite(kNoDisplay.data(), 1, kNoDisplay.size(), stderr);
-    std::fflush(stderr);
-    std::_Exit(kExitNoDisplay);  // Qt's state is half made: no clean-up runs
+    EndAtOnce(kExitNoDisplay);
   }
   heldMessages.append({type, message});
 }
@@ -54,9 +64,12 @@ void PreferX11(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]) {
+std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[], ArgumentJudge judge) {
+  for (int i = 0; i < argc; ++i) givenArguments << QString::fromLocal8Bit(argv[i]);
+  argumentJudge = judge;
   previousHandler = qInstallMessageHandler(HoldMessage);
   auto app = std::make_unique<QApplication>(argc, argv);
   ShowHeldMessages();
+  givenArguments.clear();
   return app;
 }

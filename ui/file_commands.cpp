@@ -22,21 +22,25 @@
 
 namespace {
 
-// The texts the commands show.
+// The texts the commands show: one sentence a line, each short enough for a
+// message box's width, so that the box never breaks a line inside a word.
 constexpr QStringView kReadError = u"ファイルの読み出しエラーです";
 constexpr QStringView kWriteError = u"ファイルの書き込みエラーです。";
 constexpr QStringView kOverwriteQuestion = u"既存のファイルに上書きしますか？";
 constexpr QStringView kUtf8Question =
-    u"この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
-    u"UTF-8 で保存しますか？（「いいえ」なら保存しません）";
+    u"ゔ や絵文字など、Shift_JIS にない文字があります。\n"
+    u"UTF-8 で保存しますか？\n"
+    u"「いいえ」なら保存しません。";
 
 // What open tells about a file it read, or would not read.
-constexpr QStringView kNotTextError = u"このファイルはテキストファイルではないため、開けません。";
+constexpr QStringView kNotTextError = u"このファイルはテキストではないため、開けません。";
 constexpr QStringView kGuessNotice =
-    u"このファイルは %1 とも %2 とも読めるため、%1 として読み込みました。";
+    u"このファイルは %1 とも %2 とも読めます。\n"
+    u"%1 として読み込みました。";
 constexpr QStringView kReplacedNotice =
-    u"このファイルには読み取れないバイトが %1 か所あり、「\uFFFD」に置き換えました"
-    u"（最初の箇所は先頭から %2 バイト目）。";
+    u"読み取れないバイトが %1 か所あります。\n"
+    u"「\uFFFD」に置き換えて読み込みました。\n"
+    u"最初の箇所は、先頭から %2 バイト目です。";
 
 constexpr QStringView kTooLarge = u"このファイルは大きすぎるため開けません。";
 constexpr QStringView kOpening = u"ファイルを読み込んでいます…";

@@ -20,6 +20,7 @@
 #include "out_of_memory.h"
 #include "program_icon.h"
 #include "prompts.h"
+#include "result_menu.h"
 #include "single_window.h"
 #include "text_box.h"
 #include "text_box_keys.h"
@@ -62,6 +63,15 @@ const QString kLabel2Name = QStringLiteral("変換結果は下の欄に出ます
 
 // What the progress dialog of a long conversion says.
 constexpr QStringView kConverting = u"変換しています…";
+
+// Empties the clipboard and puts the text on it. Line breaks go on it as the
+// platform's plain text holds them: LF here, and Qt writes CR LF itself where
+// the system wants it.
+void PutOnClipboard(QString text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
 
 void Place(QWidget* control, const ControlPlace& place) {
   control->setFont(GothicFont(place.points, place.bold));
@@ -165,6 +175,7 @@ void Form1::createActions() {
                       QKeySequence(Qt::Key_Delete));
   subete_ = NewAction(QStringLiteral("subete"), QStringLiteral("すべてを選択(&A)"), this,
                       QKeySequence(Qt::CTRL | Qt::Key_A));
+  kekkakopii_ = NewAction(QStringLiteral("kekkakopii"), QStringLiteral("結果をすべてコピー"), this);
   tukaikata_ = NewAction(QStringLiteral("tukaikata"), QStringLiteral("使い方"), this);
   version_ = NewAction(QStringLiteral("version"), QStringLiteral("バージョン情報"), this);
 }
@@ -180,6 +191,8 @@ void Form1::createMenus() {
 
   QMenu* help = NewMenu(QStringLiteral("help"), QStringLiteral("ヘルプ(&H)"), menuBar());
   help->addActions({tukaikata_, version_});
+
+  new ResultMenu(outputtxt_->widget(), kekkakopii_);
 }
 
 void Form1::wireCommands() {
@@ -194,6 +207,7 @@ void Form1::wireCommands() {
   connect(haritsuke_, &QAction::triggered, this, &Form1::paste);
   connect(sakujo_, &QAction::triggered, this, &Form1::deleteSelection);
   connect(subete_, &QAction::triggered, this, &Form1::selectAll);
+  connect(kekkakopii_, &QAction::triggered, this, &Form1::copyResult);
   connect(tukaikata_, &QAction::triggered, this, &Form1::showUsage);
   connect(version_, &QAction::triggered, this, &Form1::showVersion);
 
@@ -266,13 +280,7 @@ void Form1::cut() {
   textinput_->setSelText(QString());
 }
 
-// Line breaks go on the clipboard as the platform's plain text holds them:
-// LF here, and Qt writes CR LF itself where the system wants it.
-void Form1::copy() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(textinput_->selText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-}
+void Form1::copy() { PutOnClipboard(textinput_->selText()); }
 
 void Form1::paste() { textinput_->setSelText(QGuiApplication::clipboard()->text()); }
 
@@ -282,6 +290,9 @@ void Form1::selectAll() {
   textinput_->setSelStart(0);
   textinput_->setSelLength(static_cast<int>(textinput_->text().size()));
 }
+
+// The whole result, whatever is selected in either box.
+void Form1::copyResult() { PutOnClipboard(outputtxt_->text()); }
 
 void Form1::showUsage() { ShowSingleWindow(form3_); }
 

@@ -40,6 +40,7 @@ class Form1 : public QMainWindow {
   void paste();
   void deleteSelection();
   void selectAll();
+  void copyResult();
   void showUsage();
   void showVersion();
 
@@ -72,6 +73,7 @@ class Form1 : public QMainWindow {
   QAction* haritsuke_ = nullptr;
   QAction* sakujo_ = nullptr;
   QAction* subete_ = nullptr;
+  QAction* kekkakopii_ = nullptr;  // in the output box's right-click menu
   QAction* tukaikata_ = nullptr;
   QAction* version_ = nullptr;
 

@@ -9,7 +9,8 @@
 int main(int argc, char* argv[]) {
   if (const std::optional<int> status = AnswerInformationRequest(argc, argv)) return *status;
   PreferX11(argc, argv);
-  const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
+  const std::unique_ptr<QApplication> app =
+      StartApplication(argc, argv, RefuseArgumentsQtDoesNotTake);
   if (const std::optional<int> status = RefuseLeftoverArguments(QApplication::arguments()))
     return *status;
   InstallJapaneseTranslation(*app);

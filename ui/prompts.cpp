@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "fitted_file_columns.h"
 #include "japanese_file_columns.h"
 #include "name_box_without_completer.h"
 
@@ -36,6 +37,7 @@ QFileDialog* MakeFileDialog(QWidget* window, const QString& objectName, QStringV
   dialog->setNameFilters({kTextFilesFilter.toString(), kAllFilesFilter.toString()});
   new NameBoxWithoutCompleter(dialog);
   JapaneseFileColumns::Install(dialog);
+  new FittedFileColumns(dialog);
   return dialog;
 }
 

@@ -7,14 +7,20 @@
 const Texts = {
   readError: 'ファイルの読み出しエラーです',
   writeError: 'ファイルの書き込みエラーです。',
+  // One sentence a line, each short enough for the message box's width, so
+  // that the box never breaks a line inside a word.
   utf8Question:
-    'この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n' +
-    'UTF-8 で保存しますか？（「いいえ」なら保存しません）',
+    'ゔ や絵文字など、Shift_JIS にない文字があります。\n' +
+    'UTF-8 で保存しますか？\n' +
+    '「いいえ」なら保存しません。',
   fileFilter: 'テキストファイル(*.txt)',
   saveName: 'ヤミカゼ.txt',
-  notText: 'このファイルはテキストファイルではないため、開けません。',
-  guessNotice: 'このファイルは %1 とも %2 とも読めるため、%1 として読み込みました。',
-  replacedNotice: 'このファイルには読み取れないバイトが %1 か所あり、「\uFFFD」に置き換えました（最初の箇所は先頭から %2 バイト目）。',
+  notText: 'このファイルはテキストではないため、開けません。',
+  guessNotice: 'このファイルは %1 とも %2 とも読めます。\n%1 として読み込みました。',
+  replacedNotice:
+    '読み取れないバイトが %1 か所あります。\n' +
+    '「\uFFFD」に置き換えて読み込みました。\n' +
+    '最初の箇所は、先頭から %2 バイト目です。',
   outOfMemory: 'メモリが足りないため、この操作を完了できませんでした。',
 };
 

@@ -35,20 +35,24 @@ const QString kReadError = QStringLiteral("message: ファイルの読み出し�
 const QString kWriteError = QStringLiteral("message: ファイルの書き込みエラーです。");
 const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイルに上書きしますか？");
 const QString kUtf8Question = QStringLiteral(
-    "question: この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
-    "UTF-8 で保存しますか？（「いいえ」なら保存しません）");
+    "question: ゔ や絵文字など、Shift_JIS にない文字があります。\n"
+    "UTF-8 で保存しますか？\n"
+    "「いいえ」なら保存しません。");
 const QString kNotTextError =
-    QStringLiteral("message: このファイルはテキストファイルではないため、開けません。");
+    QStringLiteral("message: このファイルはテキストではないため、開けません。");
 
 // What open tells after it read a file: a guessed encoding, replaced bytes.
 QString GuessNotice(const QString& encoding, const QString& other) {
-  return QStringLiteral("このファイルは %1 とも %2 とも読めるため、%1 として読み込みました。")
+  return QStringLiteral(
+             "このファイルは %1 とも %2 とも読めます。\n"
+             "%1 として読み込みました。")
       .arg(encoding, other);
 }
 QString ReplacedNotice(std::size_t count, std::size_t offset) {
   return QStringLiteral(
-             "このファイルには読み取れないバイトが %1 か所あり、「\uFFFD」に置き換えました"
-             "（最初の箇所は先頭から %2 バイト目）。")
+             "読み取れないバイトが %1 か所あります。\n"
+             "「\uFFFD」に置き換えて読み込みました。\n"
+             "最初の箇所は、先頭から %2 バイト目です。")
       .arg(count)
       .arg(offset + 1);
 }

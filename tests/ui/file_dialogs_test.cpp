@@ -179,10 +179,9 @@ void FileDialogsTest::questionsAndMessagesHaveNoIconAndTheTitle() {
   QCOMPARE(overwrite.buttons, QMessageBox::Yes | QMessageBox::No);
   QCOMPARE(overwrite.defaultButton, QMessageBox::Yes);
   QCOMPARE(utf8.title, title);
-  QCOMPARE(
-      utf8.text,
-      QStringLiteral("この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
-                     "UTF-8 で保存しますか？（「いいえ」なら保存しません）"));
+  QCOMPARE(utf8.text, QStringLiteral("ゔ や絵文字など、Shift_JIS にない文字があります。\n"
+                                     "UTF-8 で保存しますか？\n"
+                                     "「いいえ」なら保存しません。"));
   QCOMPARE(utf8.icon, QMessageBox::NoIcon);
   QCOMPARE(utf8.buttons, QMessageBox::Yes | QMessageBox::No);
   QCOMPARE(ReadBytes(path(QStringLiteral("old.txt"))), QByteArray());  // No: nothing written

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 #include "japanese_translation.h"
 #include "prompts.h"
@@ -124,6 +127,65 @@ class JapaneseDialogsTest : public QObject {
                  .hasMatch(),
              qPrintable(text.date));
     QVERIFY2(!text.type.contains(QStringLiteral("text")), qPrintable(text.type));
+  }
+
+  // Every column but the name is as wide as its widest text, its header's
+  // too, so that nothing of the type, size or date is cut.
+  void fileDialogColumnsFitTheirTexts() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("フォルダ")));
+    for (const auto& [name, size] :
+         {std::pair{"a.txt", 90}, std::pair{"b.txt", 5300}, std::pair{"c.txt", 2'400'000}}) {
+      QFile file(dir.filePath(QString::fromLatin1(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QVERIFY(file.resize(size));
+    }
+
+    QWidget window;
+    DialogPrompts prompts(&window);
+    QStringList cut;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) qFatal("the modal window is no file dialog");
+      ReadDialog(*dialog, dir.path(), 4);
+      auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      auto cutTexts = [&] {
+        cut = CutTexts(*view);
+        return cut.isEmpty();
+      };
+      [[maybe_unused]] const bool fitted =
+          QTest::qWaitFor(cutTexts, yamikaze::testing::WaitCeilingMs());
+      dialog->reject();
+    });
+    QVERIFY(!prompts.chooseFileToOpen());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+  }
+
+ private:
+  // The texts of the view's columns but the name, headers included, that are
+  // wider than their column with the margins the style draws them in, each
+  // with the width it needs and the column's.
+  static QStringList CutTexts(const QTreeView& view) {
+    const QAbstractItemModel& model = *view.model();
+    const QHeaderView& header = *view.header();
+    const int cellMargin =
+        view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const int headerMargin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    QStringList cut;
+    auto check = [&](int column, const QString& text, const QWidget& widget, int margin) {
+      const int needed = widget.fontMetrics().horizontalAdvance(text) + 2 * margin;
+      const int width = header.sectionSize(column);
+      if (needed > width)
+        cut << QStringLiteral("%1 (%2 px in %3)").arg(text).arg(needed).arg(width);
+    };
+    for (int column = 1; column < model.columnCount(view.rootIndex()); ++column) {
+      check(column, model.headerData(column, Qt::Horizontal).toString(), header, headerMargin);
+      for (int row = 0; row < model.rowCount(view.rootIndex()); ++row)
+        check(column, model.index(row, column, view.rootIndex()).data().toString(), view,
+              cellMargin);
+    }
+    return cut;
   }
 };
 

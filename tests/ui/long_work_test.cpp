@@ -47,16 +47,18 @@ namespace {
 const QString kOpenDialog = QStringLiteral("open dialog");
 const QString kSaveDialog = QStringLiteral("save dialog");
 const QString kNotText =
-    QStringLiteral("message: このファイルはテキストファイルではないため、開けません。");
+    QStringLiteral("message: このファイルはテキストではないため、開けません。");
 const QString kReplaced = QStringLiteral(
-    "message: このファイルには読み取れないバイトが 1 か所あり、「\uFFFD」に置き換えました"
-    "（最初の箇所は先頭から %1 バイト目）。");
+    "message: 読み取れないバイトが 1 か所あります。\n"
+    "「\uFFFD」に置き換えて読み込みました。\n"
+    "最初の箇所は、先頭から %1 バイト目です。");
 const QString kTooLarge = QStringLiteral("message: このファイルは大きすぎるため開けません。");
 const QString kOutOfMemory =
     QStringLiteral("message: メモリが足りないため、この操作を完了できませんでした。");
 const QString kUtf8Question = QStringLiteral(
-    "question: この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
-    "UTF-8 で保存しますか？（「いいえ」なら保存しません）");
+    "question: ゔ や絵文字など、Shift_JIS にない文字があります。\n"
+    "UTF-8 で保存しますか？\n"
+    "「いいえ」なら保存しません。");
 
 // Lines of every kind of line end, kana of the three blocks, code page 932's
 // specials; repeated, they make a text past the instant path's limit.

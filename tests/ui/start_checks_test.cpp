@@ -80,6 +80,8 @@ void StartChecksTest::informationNeedsNoDisplay_data() {
                             QStringLiteral("当て字に\n変換する"),
                             QStringLiteral("使い方: yamikaze\n"),
                             QStringLiteral("引数は取りません"),
+                            QStringLiteral("「結果をすべてコピー」でまるごとコピーできます。\n"
+                                           "編集メニューは"),
                             QStringLiteral("右クリックメニューの「コピー」"),
                             QStringLiteral("yamikaze-convert")};
   QTest::newRow("--help") << QStringLiteral("--help") << help;
@@ -123,6 +125,27 @@ void StartChecksTest::wordsAtStart_data() {
       << QStringList{QStringLiteral("DISPLAY=") + kNoSuchDisplay,
                      QStringLiteral("QT_QPA_PLATFORM=offscreen")}
       << 2 << Refused(QStringLiteral("extra"));
+  // Without a display a wrong argument is still told first, as with one;
+  // Qt's own options, with their values, are no wrong argument.
+  QTest::newRow("a file name, no display")
+      << QStringList{QStringLiteral("foo.txt")} << QStringList{} << 2
+      << Refused(QStringLiteral("foo.txt"));
+  QTest::newRow("an unknown option, no display")
+      << QStringList{QStringLiteral("--bogus")} << QStringList{} << 2
+      << Refused(QStringLiteral("--bogus"));
+  QTest::newRow("an unknown option, an X display nobody serves")
+      << QStringList{QStringLiteral("--bogus")}
+      << QStringList{QStringLiteral("DISPLAY=") + kNoSuchDisplay} << 2
+      << Refused(QStringLiteral("--bogus"));
+  QTest::newRow("Qt's options and their values, no display")
+      << QStringList{QStringLiteral("-style"),    QStringLiteral("fusion"),
+                     QStringLiteral("--reverse"), QStringLiteral("-stylesheet=none.qss"),
+                     QStringLiteral("--display"), kNoSuchDisplay}
+      << QStringList{} << 1 << kNoDisplay;
+  QTest::newRow("a file name after Qt's options, no display")
+      << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-name"),
+                     QStringLiteral("foo.txt"), QStringLiteral("bar.txt")}
+      << QStringList{} << 2 << Refused(QStringLiteral("bar.txt"));
   QTest::newRow("a platform that does not exist")
       << QStringList{QStringLiteral("-platform"), QStringLiteral("no-such-platform")}
       << QStringList{} << 1 << kNoDisplay;

@@ -106,12 +106,17 @@ def read_usage_text():
 USAGE_TEXT = read_usage_text()
 
 UTF8_QUESTION = (
-    "この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
-    "UTF-8 で保存しますか？（「いいえ」なら保存しません）"
+    "ゔ や絵文字など、Shift_JIS にない文字があります。\n"
+    "UTF-8 で保存しますか？\n"
+    "「いいえ」なら保存しません。"
 )
-NOT_TEXT = "このファイルはテキストファイルではないため、開けません。"
-GUESS_NOTICE = "このファイルは {0} とも {1} とも読めるため、{0} として読み込みました。"
-REPLACED_NOTICE = "このファイルには読み取れないバイトが {0} か所あり、「\ufffd」に置き換えました（最初の箇所は先頭から {1} バイト目）。"
+NOT_TEXT = "このファイルはテキストではないため、開けません。"
+GUESS_NOTICE = "このファイルは {0} とも {1} とも読めます。\n{0} として読み込みました。"
+REPLACED_NOTICE = (
+    "読み取れないバイトが {0} か所あります。\n"
+    "「\ufffd」に置き換えて読み込みました。\n"
+    "最初の箇所は、先頭から {1} バイト目です。"
+)
 READ_ERROR = "ファイルの読み出しエラーです"
 OUT_OF_MEMORY = "メモリが足りないため、この操作を完了できませんでした。"
 
@@ -785,6 +790,38 @@ class PageTest(PageDriver):
         self.assertGreater(lines, 40)  # the text did wrap
 
     # --- panels and focus -----------------------------------------------------
+
+    def test_every_message_line_fits_the_message_box(self):
+        """Each line of every message the page shows stays one line in the
+        message box at a desktop's width: the page's own texts, its notices
+        with the longest encodings' names and counts of ten digits."""
+        self.load()
+        messages = self.js(
+            "return [Texts.readError, Texts.writeError, Texts.utf8Question, Texts.notText,"
+            " TextFile.noticeOf({guessed: true, encoding: 'Shift_JIS', alternative: 'EUC-JP', replaced: 0}),"
+            " TextFile.noticeOf({guessed: true, encoding: 'EUC-JP', alternative: 'Shift_JIS',"
+            "                    replaced: 4294967295, firstBad: 4294967294})];")
+        self.assertIn(REPLACED_NOTICE.format(4294967295, 4294967295), messages[-1])
+        for message in messages:
+            with self.subTest(message.splitlines()[0]):
+                self.js("Prompts.tell(arguments[0]);", message)
+                self.wait_for(self.message, "the message box")
+                self.assertEqual(self.message(), message)
+                # A line is broken when two of its pieces lie on no common height.
+                broken = self.js(
+                    "const text = document.getElementById('messageText').firstChild; const broken = [];"
+                    "let start = 0;"
+                    "for (const line of text.data.split('\\n')) {"
+                    "  const range = document.createRange();"
+                    "  range.setStart(text, start); range.setEnd(text, start + line.length);"
+                    "  const rects = Array.from(range.getClientRects());"
+                    "  if (Math.max(...rects.map(r => r.top)) >= Math.min(...rects.map(r => r.bottom))) broken.push(line);"
+                    "  start += line.length + 1;"
+                    "}"
+                    "return broken;")
+                self.assertEqual(broken, [])
+                self.click("answerOk")
+                self.wait_for(lambda: self.message() is None, "the message box to close")
 
     def test_escape_closes_the_front_panel_wherever_the_focus_is(self):
         self.load()
