@@ -112,7 +112,7 @@ fuzz-run: fuzz
 # Benchmarks of the engine (fast, reference, plain copy) on prose taken from
 # manpages-ja, the engine's peak memory on one run of 66.7 M kana, the
 # filter against iconv and its peak memory, the filter's start-up in UTF-8
-# and in code page 932, and the window's convert,
+# and in code page 932, the input method's time per key, and the window's convert,
 # open and save as on 10 MB texts. Build dir build-bench.
 bench:
 	$(INSTALL_DEPS) packaging/bench-deps.txt
@@ -122,6 +122,7 @@ bench:
 	bench/make_prose.sh build-bench/prose.txt
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
 	build-bench/bin/engine_memory
+	build-bench/bin/composer_bench
 	bench/filter_speed.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
 	bench/filter_startup.sh build-bench/bin/yamikaze-convert
 	QT_QPA_PLATFORM=offscreen build-bench/bin/convert_bench 10
