@@ -66,6 +66,19 @@ empty_field() {
 
 type_keys() { xdotool type --delay 50 "$1"; }
 
+# Keys typed before the field has set up its input context reach the field
+# directly: a, F6 gives あ only through the input method, a without it.
+typed_through_ibus() {
+  local text
+  keys a F6
+  poll field_has_text || fail "a, F6 changed nothing in the field"
+  text=$(field_text)
+  empty_field "after a, F6 (gave [$text])"
+  [ "$text" = 'あ' ]
+}
+field_has_text() { [ -n "$(field_text)" ]; }
+poll typed_through_ibus || fail "the field's keys do not go through ibus"
+
 type_keys yorosiku
 keys space Return
 expect_field '夜露死苦' 'yorosiku Space Enter'
