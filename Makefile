@@ -17,8 +17,9 @@ deps:
 test-deps:
 	$(INSTALL_DEPS) packaging/test-deps.txt
 
-# A build directory that `run` creates builds no tests, so that starting the
-# program needs no test packages; `test` switches them on in the same directory.
+# A build directory that `run` creates builds no tests and no ibus input
+# method, so that starting the program needs neither's packages; `test`
+# switches both on in the same directory.
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=OFF $(CMAKE_ARGS)
 
@@ -34,7 +35,7 @@ run: deps build
 # native build just built, named to the web build in YAMIKAZE_DESKTOP_CODE_PAGE_932.
 WEB_TESTS ?= yes
 test: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON -DYAMIKAZE_BUILD_IBUS=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(WEB_TESTS),yes)
@@ -111,7 +112,7 @@ fuzz-run: fuzz
 # Benchmarks of the engine (fast, reference, plain copy) on prose taken from
 # manpages-ja, the engine's peak memory on one run of 66.7 M kana, the
 # filter against iconv and its peak memory, the filter's start-up in UTF-8
-# and in code page 932, and the window's convert,
+# and in code page 932, the input method's time per key, and the window's convert,
 # open and save as on 10 MB texts. Build dir build-bench.
 bench:
 	$(INSTALL_DEPS) packaging/bench-deps.txt
@@ -121,6 +122,7 @@ bench:
 	bench/make_prose.sh build-bench/prose.txt
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
 	build-bench/bin/engine_memory
+	build-bench/bin/composer_bench
 	bench/filter_speed.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
 	bench/filter_startup.sh build-bench/bin/yamikaze-convert
 	QT_QPA_PLATFORM=offscreen build-bench/bin/convert_bench 10
@@ -140,7 +142,7 @@ PACKAGE_DATE = SOURCE_DATE_EPOCH=$$(dpkg-parsechangelog -l $(CURDIR)/packaging/c
 package:
 	$(INSTALL_DEPS) packaging/package-deps.txt
 	$(PACKAGE_DATE) cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_WERROR=OFF \
+	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_WERROR=OFF -DYAMIKAZE_BUILD_IBUS=ON \
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -ffile-prefix-map=$(abspath $(PACKAGE_BUILD))=build" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
 	$(PACKAGE_DATE) cmake --build $(PACKAGE_BUILD) -j $(JOBS)
