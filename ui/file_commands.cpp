@@ -8,6 +8,7 @@
 #include "text_box.h"
 #include "text_encoding.h"
 #include "text_file.h"
+#include "write_failure_reason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,10 @@ QString NoticeOf(const FileReading& reading) {
   if (reading.replaced != 0)
     notices << kReplacedNotice.toString().arg(reading.replaced).arg(reading.firstBad + 1);
   return notices.join(u'\n');
+}
+
+void TellIfNotWritten(Prompts& prompts, const FileWrite& write) {
+  if (!write.saved()) prompts.tellWithDetail(kWriteError.toString(), WriteFailureReason(write));
 }
 
 // A file is read in pieces of this many bytes, so that its reading shows its
@@ -189,7 +194,7 @@ void FileCommands::saveFile(const QString& path, const QString& text) {
     if (!prompts_->ask(kUtf8Question.toString())) return;
     bytes = EncodeUtf8(fileText);
   }
-  if (!WriteWholeFile(path, *bytes)) prompts_->tell(kWriteError.toString());
+  TellIfNotWritten(*prompts_, WriteWholeFile(path, *bytes));
 }
 
 // Encoded off the window's thread, and written there too. Cancel stops the
@@ -208,7 +213,7 @@ void FileCommands::saveLargeFile(const QString& path, const QString& text) {
       return;
   }
   if (work.cancelled()) return;
-  bool written = false;
+  FileWrite written;
   work.inWorker(0.5, 1, [&](Progress&) { written = WriteWholeFile(path, *bytes); });
-  if (!written) prompts_->tell(kWriteError.toString());
+  TellIfNotWritten(*prompts_, written);
 }

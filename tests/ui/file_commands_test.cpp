@@ -34,6 +34,10 @@ const QString kSaveDialog = QStringLiteral("save dialog");
 const QString kReadError = QStringLiteral("message: ファイルの読み出しエラーです");
 const QString kWriteError = QStringLiteral("message: ファイルの書き込みエラーです。");
 const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイルに上書きしますか？");
+// Why a save failed, beneath the write error.
+QString Detail(const char* reason) {
+  return QStringLiteral("detail: ") + QString::fromUtf8(reason);
+}
 const QString kUtf8Question = QStringLiteral(
     "question: この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
     "UTF-8 で保存しますか？（「いいえ」なら保存しません）");
@@ -447,11 +451,19 @@ void FileCommandsTest::failedSaveKeepsOldFile_data() {
   QTest::addColumn<QString>("target");
   QTest::addColumn<QStringList>("shown");
 
-  QTest::newRow("directory as target") << "folder" << QStringList{kSaveDialog, kWriteError};
+  QTest::newRow("directory as target")
+      << "folder" << QStringList{kSaveDialog, kWriteError, Detail("その名前はフォルダーです。")};
   QTest::newRow("path under a regular file")
-      << "old.txt/out.txt" << QStringList{kSaveDialog, kWriteError};
+      << "old.txt/out.txt"
+      << QStringList{kSaveDialog, kWriteError,
+                     Detail("保存先のパスの途中にフォルダーでないものがあります。")};
+  QTest::newRow("folder that is not there")
+      << "missing/out.txt"
+      << QStringList{kSaveDialog, kWriteError, Detail("保存先のフォルダーがありません。")};
   QTest::newRow("named pipe is not replaced")
-      << "pipe" << QStringList{kSaveDialog, kOverwriteQuestion, kWriteError};
+      << "pipe"
+      << QStringList{kSaveDialog, kOverwriteQuestion, kWriteError,
+                     Detail("通常のファイルではありません（名前付きパイプやデバイスなど）。")};
 }
 
 void FileCommandsTest::failedSaveKeepsOldFile() {
@@ -492,7 +504,10 @@ void FileCommandsTest::saveCutShortByFileSizeLimitKeepsOldFile() {
     std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of killing
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
     trigger("hozon");
-    _exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError} ? 0 : 1);
+    _exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError,
+                                        Detail("ファイルの大きさの上限を超えます。")}
+              ? 0
+              : 1);
   }
   int status = 0;
   QCOMPARE(waitpid(child, &status, 0), child);

@@ -125,6 +125,7 @@ class LongWorkTest : public QObject {
   void largeConvertGivesTheInstantTextAndUndoes();
   void largeSaveWritesTheInstantBytes_data();
   void largeSaveWritesTheInstantBytes();
+  void largeSaveTellsWhyItFailed();
   void piecesNeverSplitABreakOrAPair_data();
   void piecesNeverSplitABreakOrAPair();
   void cancelledOpenKeepsTheInputBox();
@@ -274,6 +275,17 @@ void LongWorkTest::largeSaveWritesTheInstantBytes() {
   QCOMPARE(prompts_.shown, shown);
   const QByteArray saved = ReadBytes(path("saved.txt"));
   QVERIFY(saved == (utf8 ? EncodeUtf8(expectedText) : *EncodeCodePage932(expectedText)));
+}
+
+void LongWorkTest::largeSaveTellsWhyItFailed() {
+  form_->outputtxt().setText(LargeText(kLongWorkLength + 99));
+  prompts_.fileNames.push_back(path("missing/saved.txt"));
+
+  trigger("hozon");
+
+  QCOMPARE(prompts_.shown,
+           (QStringList{kSaveDialog, QStringLiteral("message: ファイルの書き込みエラーです。"),
+                        QStringLiteral("detail: 保存先のフォルダーがありません。")}));
 }
 
 // A box takes a large text in pieces of 2^18 code units: a CR LF or a

@@ -1,7 +1,8 @@
 // Save as over an existing file keeps it the file it was: its other hard
 // links see the new text, its owner, group and mode stay, a folder that takes
-// no new file still lets it be saved, and a loop of links or a full disk fails
-// with the old text whole. Run as root, as CI runs: every case here holds for
+// no new file still lets it be saved (the old text's copy in the cache folder
+// meanwhile), and a loop of links or a full disk fails with the old text whole
+// and says why. Run as root, as CI runs: every case here holds for
 // root, and those that need root's powers skip without them.
 #include <QAction>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 
@@ -27,6 +29,7 @@
 #include "file_commands.h"
 #include "form1.h"
 #include "scripted_prompts.h"
+#include "syscall_faults.h"
 #include "text_box.h"
 
 namespace {
@@ -34,6 +37,8 @@ namespace {
 const QString kSaveDialog = QStringLiteral("save dialog");
 const QString kWriteError = QStringLiteral("message: ファイルの書き込みエラーです。");
 const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイルに上書きしますか？");
+const QString kDiskFull = QStringLiteral("detail: ディスクの空き容量が足りません。");
+const QString kSizeLimit = QStringLiteral("detail: ファイルの大きさの上限を超えます。");
 
 // A user and group that own nothing else on the machine.
 constexpr uid_t kOtherUser = 12345;
@@ -84,15 +89,19 @@ class SaveKeepsFileTest : public QObject {
   void ownerGroupAndModeStay();
   void groupTheUserCannotGiveIsKept();
   void folderThatTakesNoNewFile();
+  void folderThatTakesNoNewFileKeepsTheCopyInTheCache();
   void linkLoopGivesWriteError();
   void linkToNoFileCreatesItsTarget();
   void fullDiskKeepsOldText_data();
   void fullDiskKeepsOldText();
   void fileSizeLimitInPlaceKeepsOldText();
+  void noRoomForTheCopyBesideIt_data();
+  void noRoomForTheCopyBesideIt();
 
  private:
   QString path(const QString& name) const { return dir_->filePath(name); }
   void saveTo(const QString& path, const QString& text, std::initializer_list<bool> answers);
+  bool lockedFolderWithFile();
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<Form1> form_;
@@ -104,6 +113,8 @@ class SaveKeepsFileTest : public QObject {
 void SaveKeepsFileTest::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
+  // A copy that cannot stay beside its file goes here, not into the user's own.
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(path("cache")));
   form_ = std::make_unique<Form1>();
   prompts_ = ScriptedPrompts();
   form_->findChild<FileCommands*>(QStringLiteral("fileCommands"))->usePrompts(&prompts_);
@@ -240,20 +251,57 @@ void SaveKeepsFileTest::groupTheUserCannotGiveIsKept() {
   QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("shared.txt")});
 }
 
-void SaveKeepsFileTest::folderThatTakesNoNewFile() {
-  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("locked")));
+// locked/a.txt, "OLD\n", in a folder that takes no new file; false where
+// the file system or this process cannot lock a folder.
+bool SaveKeepsFileTest::lockedFolderWithFile() {
+  if (!QDir(dir_->path()).mkdir(QStringLiteral("locked"))) return false;
   WriteBytes(path("locked/a.txt"), "OLD\n");
-  if (!SetImmutable(path("locked"), true))
+  if (!SetImmutable(path("locked"), true)) return false;
+  immutableFolder_ = path("locked");
+  return !QFile(path("locked/probe")).open(QIODevice::WriteOnly);
+}
+
+// The copy of the old text is kept in the user's cache folder meanwhile.
+void SaveKeepsFileTest::folderThatTakesNoNewFile() {
+  if (!lockedFolderWithFile())
     QSKIP(
         "this file system has no immutable folders (chattr +i), or this process may not set them");
-  immutableFolder_ = path("locked");
-  QVERIFY2(!QFile(path("locked/probe")).open(QIODevice::WriteOnly),
-           "an immutable folder took a new file");
 
   saveTo(path("locked/a.txt"), QStringLiteral("new"), {true});
 
   QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
   QCOMPARE(ReadBytes(path("locked/a.txt")), QByteArray("new\r\n"));
+  QCOMPARE(Entries(path("locked")), QStringList{QStringLiteral("a.txt")});
+  QCOMPARE(Entries(path("cache/yamikaze")), QStringList());
+}
+
+// Writing fails once the file is touched: the message names the copy.
+void SaveKeepsFileTest::folderThatTakesNoNewFileKeepsTheCopyInTheCache() {
+  if (!lockedFolderWithFile())
+    QSKIP(
+        "this file system has no immutable folders (chattr +i), or this process may not set them");
+  const QString copy = path("cache/yamikaze/a.txt~");
+  const QStringList shown{kSaveDialog, kOverwriteQuestion, kWriteError,
+                          QStringLiteral("detail: ディスクの読み書きに失敗しました。\n"
+                                         "元の内容は次のファイルに残してあります：\n") +
+                              copy};
+  form_->outputtxt().setText(QStringLiteral("new"));
+  prompts_.fileNames.push_back(path("locked/a.txt"));
+  prompts_.answers.push_back(true);
+
+  const pid_t child = ::fork();
+  QVERIFY(child >= 0);
+  if (child == 0) {
+    if (!yamikaze::testing::InstallSyscallFaults({{{__NR_ftruncate}, EIO}})) ::_exit(2);
+    form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+    ::_exit(prompts_.shown == shown ? 0 : 1);
+  }
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  QVERIFY2(WIFEXITED(status), "the saving process was killed");
+  QVERIFY2(WEXITSTATUS(status) != 2, "no seccomp here");
+  QVERIFY2(WEXITSTATUS(status) == 0, "the message did not name the copy in the cache");
+  QCOMPARE(ReadBytes(copy), QByteArray("OLD\n"));
   QCOMPARE(Entries(path("locked")), QStringList{QStringLiteral("a.txt")});
 }
 
@@ -265,7 +313,9 @@ void SaveKeepsFileTest::linkLoopGivesWriteError() {
 
   saveTo(path("l1"), QStringLiteral("new"), {true});
 
-  QCOMPARE(prompts_.shown.last(), kWriteError);
+  QCOMPARE(
+      prompts_.shown.sliced(prompts_.shown.size() - 2),
+      (QStringList{kWriteError, QStringLiteral("detail: シンボリックリンクが循環しています。")}));
   QVERIFY(S_ISLNK(StatOf(path("l1")).st_mode));
   QVERIFY(S_ISLNK(StatOf(path("l2")).st_mode));
   QCOMPARE(Entries(dir_->path()), (QStringList{QStringLiteral("l1"), QStringLiteral("l2")}));
@@ -281,6 +331,13 @@ void SaveKeepsFileTest::linkToNoFileCreatesItsTarget() {
   QCOMPARE(ReadBytes(path("target.txt")), QByteArray("new\r\n"));
 }
 
+// Mounts a small file system of its own at the folder; false where this
+// process may not.
+bool MountSmall(const QString& folder) {
+  return QDir().mkpath(folder) &&
+         ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=128k") == 0;
+}
+
 // A small file system of its own, nearly full: the new text does not fit.
 void SaveKeepsFileTest::fullDiskKeepsOldText_data() {
   QTest::addColumn<bool>("linked");
@@ -290,9 +347,8 @@ void SaveKeepsFileTest::fullDiskKeepsOldText_data() {
 
 void SaveKeepsFileTest::fullDiskKeepsOldText() {
   QFETCH(bool, linked);
-  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("small")));
   const QString small = path("small");
-  if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=128k") != 0)
+  if (!MountSmall(small))
     QSKIP("this process may not mount a small file system (needs root outside a locked container)");
   mountPoint_ = small;
   const QByteArray old(40 * 1024, 'o');
@@ -304,7 +360,7 @@ void SaveKeepsFileTest::fullDiskKeepsOldText() {
 
   saveTo(small + "/a.txt", QString(200 * 1024, u'n'), {true});
 
-  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion, kWriteError}));
+  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion, kWriteError, kDiskFull}));
   QCOMPARE(ReadBytes(small + "/a.txt"), old);
   if (linked) QCOMPARE(ReadBytes(small + "/b.txt"), old);
   QCOMPARE(Entries(small), linked ? (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")})
@@ -330,7 +386,9 @@ void SaveKeepsFileTest::fileSizeLimitInPlaceKeepsOldText() {
     std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of killing
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
     form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
-    ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError} ? 0 : 1);
+    ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError, kSizeLimit}
+                ? 0
+                : 1);
   }
   int status = 0;
   QCOMPARE(::waitpid(child, &status, 0), child);
@@ -340,6 +398,49 @@ void SaveKeepsFileTest::fileSizeLimitInPlaceKeepsOldText() {
   QCOMPARE(ReadBytes(path("a.txt")), old);
   QCOMPARE(ReadBytes(path("b.txt")), old);
   QCOMPARE(StatOf(path("a.txt")).st_size, off_t(old.size()));
+}
+
+// A hard-linked file too large for a copy beside it on its small file system:
+// the copy goes to the cache folder, and where there is none either, nothing
+// is written in place without a copy.
+void SaveKeepsFileTest::noRoomForTheCopyBesideIt_data() {
+  QTest::addColumn<bool>("cacheFolder");
+  QTest::newRow("the cache folder takes it: saved") << true;
+  QTest::newRow("no cache folder either: nothing written") << false;
+}
+
+void SaveKeepsFileTest::noRoomForTheCopyBesideIt() {
+  QFETCH(bool, cacheFolder);
+  const QString small = path("small");
+  if (!MountSmall(small))
+    QSKIP("this process may not mount a small file system (needs root outside a locked container)");
+  mountPoint_ = small;
+  const QByteArray old(80 * 1024, 'o');
+  WriteBytes(small + "/a.txt", old);
+  QCOMPARE(::link(QFile::encodeName(small + "/a.txt").constData(),
+                  QFile::encodeName(small + "/b.txt").constData()),
+           0);
+  if (!cacheFolder) {
+    WriteBytes(path("plain"), "plain");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(path("plain/cache")));
+  }
+
+  saveTo(small + "/a.txt", QStringLiteral("new"), {true});
+
+  const QByteArray file = cacheFolder ? QByteArray("new\r\n") : old;
+  QCOMPARE(ReadBytes(small + "/a.txt"), file);
+  QCOMPARE(ReadBytes(small + "/b.txt"), file);
+  QCOMPARE(Entries(small), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+  if (cacheFolder) {
+    QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
+    QCOMPARE(Entries(path("cache/yamikaze")), QStringList());
+  } else {
+    QCOMPARE(prompts_.shown,
+             (QStringList{
+                 kSaveDialog, kOverwriteQuestion, kWriteError,
+                 QStringLiteral("detail: 元の内容の控えを作れないため、何も書き込みませんでした。\n"
+                                "ディスクの空き容量が足りません。")}));
+  }
 }
 
 QTEST_MAIN(SaveKeepsFileTest)
