@@ -30,6 +30,10 @@ constexpr QStringView kOverwriteQuestion = u"既存のファイルに上書き�
 constexpr QStringView kUtf8Question =
     u"この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
     u"UTF-8 で保存しますか？（「いいえ」なら保存しません）";
+constexpr QStringView kLoneSurrogateQuestion =
+    u"この文章には UTF-8 でも保存できない、対になっていないサロゲート（%1）が %2 か所あります"
+    u"（最初の箇所は %3 行目）。\n"
+    u"「\uFFFD」に置き換えて保存しますか？（「いいえ」なら保存しません）";
 
 // What open tells about a file it read, or would not read.
 constexpr QStringView kNotTextError = u"このファイルはテキストファイルではないため、開けません。";
@@ -61,6 +65,25 @@ QString NoticeOf(const FileReading& reading) {
   if (reading.replaced != 0)
     notices << kReplacedNotice.toString().arg(reading.replaced).arg(reading.firstBad + 1);
   return notices.join(u'\n');
+}
+
+// The question before a text with lone surrogates is saved as UTF-8, naming
+// the first and its line; empty for a text with none.
+QString LoneSurrogateQuestion(const QString& text) {
+  const LoneSurrogates lone = FindLoneSurrogates(text);
+  if (lone.count == 0) return {};
+  const QString unit =
+      QStringLiteral("U+%1").arg(text[lone.first].unicode(), 4, 16, QChar(u'0')).toUpper();
+  const qsizetype line = QStringView(text).first(lone.first).count(u'\n') + 1;
+  return kLoneSurrogateQuestion.toString().arg(unit).arg(lone.count).arg(line);
+}
+
+// Asks whether to save as UTF-8, and for a text with lone surrogates, whether
+// to save them as U+FFFD.
+bool MaySaveAsUtf8(Prompts& prompts, const QString& text) {
+  if (!prompts.ask(kUtf8Question.toString())) return false;
+  const QString question = LoneSurrogateQuestion(text);
+  return question.isEmpty() || prompts.ask(question);
 }
 
 void TellIfNotWritten(Prompts& prompts, const FileWrite& write) {
@@ -191,7 +214,7 @@ void FileCommands::saveFile(const QString& path, const QString& text) {
   const QString fileText = text + kFinalLineEnd.toString();
   auto bytes = EncodeCodePage932(fileText);
   if (!bytes) {
-    if (!prompts_->ask(kUtf8Question.toString())) return;
+    if (!MaySaveAsUtf8(*prompts_, text)) return;
     bytes = EncodeUtf8(fileText);
   }
   TellIfNotWritten(*prompts_, WriteWholeFile(path, *bytes));
@@ -207,7 +230,7 @@ void FileCommands::saveLargeFile(const QString& path, const QString& text) {
           0, 0.5, [&](Progress&) { bytes = EncodeCodePage932(text + kFinalLineEnd.toString()); }))
     return;
   if (!bytes) {
-    if (!prompts_->ask(kUtf8Question.toString())) return;
+    if (!MaySaveAsUtf8(*prompts_, text)) return;
     if (!work.inWorker(0, 0.5,
                        [&](Progress&) { bytes = EncodeUtf8(text + kFinalLineEnd.toString()); }))
       return;

@@ -41,6 +41,16 @@ QString Detail(const char* reason) {
 const QString kUtf8Question = QStringLiteral(
     "question: この文章には Shift_JIS で保存できない文字（ゔ や絵文字など）があります。\n"
     "UTF-8 で保存しますか？（「いいえ」なら保存しません）");
+// The question after Yes to UTF-8 for a text with lone surrogates.
+QString LoneSurrogateQuestion(const QString& unit, int count, int line) {
+  return QStringLiteral(
+             "question: この文章には UTF-8 でも保存できない、対になっていないサロゲート（%1）が"
+             " %2 か所あります（最初の箇所は %3 行目）。\n"
+             "「\uFFFD」に置き換えて保存しますか？（「いいえ」なら保存しません）")
+      .arg(unit)
+      .arg(count)
+      .arg(line);
+}
 const QString kNotTextError =
     QStringLiteral("message: このファイルはテキストファイルではないため、開けません。");
 
@@ -317,6 +327,17 @@ void FileCommandsTest::saveWritesFile_data() {
       << QByteArray("a\xEF\xBF\xBD\r\n");
   QTest::newRow("ゔ, No writes nothing")
       << QStringLiteral("ゔ") << QList<bool>{false} << askedUtf8 << QByteArray("(unreadable)");
+  // Pasted from elsewhere: UTF-8 has no code for them, so they are named first.
+  QTest::newRow("lone high surrogate, Yes to both writes U+FFFD")
+      << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") << QList<bool>{true, true}
+      << (askedUtf8 + QStringList{LoneSurrogateQuestion(QStringLiteral("U+D83D"), 1, 1)})
+      << QByteArray(
+             "a\xEF\xBF\xBD"
+             "b\r\n");
+  QTest::newRow("lone surrogates at the end of line 3, No writes nothing")
+      << QStringLiteral("x\r\ny\r\nz") + QChar(0xDC00) + QChar(0xDBFF) << QList<bool>{true, false}
+      << (askedUtf8 + QStringList{LoneSurrogateQuestion(QStringLiteral("U+DC00"), 2, 3)})
+      << QByteArray("(unreadable)");
 }
 
 void FileCommandsTest::saveWritesFile() {

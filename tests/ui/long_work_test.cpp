@@ -258,6 +258,8 @@ void LongWorkTest::largeSaveWritesTheInstantBytes_data() {
   QTest::newRow("code page 932") << QString() << QStringList{kSaveDialog} << false;
   QTest::newRow("ゔ at the end, Yes to UTF-8")
       << QStringLiteral("ゔ") << QStringList{kSaveDialog, kUtf8Question} << true;
+  QTest::newRow("lone surrogate at the end, Yes to UTF-8 and to U+FFFD")
+      << QString(QChar(0xDBFF)) << QStringList{kSaveDialog, kUtf8Question} << true;
 }
 
 void LongWorkTest::largeSaveWritesTheInstantBytes() {
@@ -268,7 +270,13 @@ void LongWorkTest::largeSaveWritesTheInstantBytes() {
   form_->outputtxt().setText(text);
   const QString expectedText = form_->outputtxt().text() + QStringLiteral("\r\n");
   prompts_.fileNames.push_back(path("saved.txt"));
-  prompts_.answers.push_back(true);
+  prompts_.answers = {true, true};
+  if (tail.endsWith(QChar(0xDBFF)))
+    shown << QStringLiteral(
+                 "question: この文章には UTF-8 でも保存できない、対になっていないサロゲート"
+                 "（U+DBFF）が 1 か所あります（最初の箇所は %1 行目）。\n"
+                 "「\uFFFD」に置き換えて保存しますか？（「いいえ」なら保存しません）")
+                 .arg(form_->outputtxt().text().count(u'\n') + 1);
 
   trigger("hozon");
 
