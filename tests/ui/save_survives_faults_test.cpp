@@ -167,17 +167,22 @@ void SaveSurvivesFaultsTest::killAtAnyStepKeepsOldText_data() {
   QTest::addColumn<bool>("linked");
   QTest::addColumn<QString>("step");
   QTest::addColumn<QByteArray>("file");  // what the file holds after the kill
-  QTest::addColumn<bool>("copyKept");    // whether a.txt~ holds the old text
+  QTest::addColumn<bool>("copyKept");    // whether the copy holds the old text
+  QTest::addColumn<bool>(
+      "nameTaken");  // whether a.txt~ is the user's own, so the copy is a.txt.~1~
 
   const QByteArray mixed = kNewBytes + kOld.sliced(kNewBytes.size());
-  QTest::newRow("in place: copy kept, killed reserving") << true << "fallocate" << kOld << true;
-  QTest::newRow("in place: killed at its first write") << true << "pwrite" << kOld << true;
+  QTest::newRow("in place: copy kept, killed reserving")
+      << true << "fallocate" << kOld << true << false;
+  QTest::newRow("in place: killed at its first write") << true << "pwrite" << kOld << true << false;
   QTest::newRow("in place: written, killed before the cut, half old")
-      << true << "ftruncate" << mixed << true;
+      << true << "ftruncate" << mixed << true << false;
   QTest::newRow("in place: synced, killed removing the copy")
-      << true << "unlink" << kNewBytes << true;
+      << true << "unlink" << kNewBytes << true << false;
+  QTest::newRow("in place, a.txt~ the user's own: killed before the cut")
+      << true << "ftruncate" << mixed << true << true;
   QTest::newRow("by rename: killed renaming, the old file stays")
-      << false << "rename" << kOld << false;
+      << false << "rename" << kOld << false << false;
 }
 
 void SaveSurvivesFaultsTest::killAtAnyStepKeepsOldText() {
@@ -185,8 +190,11 @@ void SaveSurvivesFaultsTest::killAtAnyStepKeepsOldText() {
   QFETCH(QString, step);
   QFETCH(QByteArray, file);
   QFETCH(bool, copyKept);
+  QFETCH(bool, nameTaken);
   WriteBytes(path("a.txt"), kOld);
   if (linked) QVERIFY(Link(path("a.txt"), path("b.txt")));
+  if (nameTaken) WriteBytes(path("a.txt~"), "the user's own");
+  const QString copy = path(nameTaken ? "a.txt.~1~" : "a.txt~");
   const std::vector<long> calls = step == u"fallocate"   ? std::vector<long>{__NR_fallocate}
                                   : step == u"pwrite"    ? std::vector<long>{__NR_pwrite64}
                                   : step == u"ftruncate" ? std::vector<long>{__NR_ftruncate}
@@ -200,9 +208,10 @@ void SaveSurvivesFaultsTest::killAtAnyStepKeepsOldText() {
   QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save never made that call");
   QCOMPARE(ReadBytes(path("a.txt")), file);
   if (linked) QCOMPARE(ReadBytes(path("b.txt")), file);
-  QCOMPARE(QFile::exists(path("a.txt~")), copyKept);
-  if (copyKept) QCOMPARE(ReadBytes(path("a.txt~")), kOld);
-  QVERIFY(ReadBytes(path("a.txt")) == kOld || ReadBytes(path("a.txt~")) == kOld);
+  QCOMPARE(QFile::exists(copy), copyKept);
+  if (copyKept) QCOMPARE(ReadBytes(copy), kOld);
+  QVERIFY(ReadBytes(path("a.txt")) == kOld || ReadBytes(copy) == kOld);
+  if (nameTaken) QCOMPARE(ReadBytes(path("a.txt~")), QByteArray("the user's own"));
 }
 
 // A file system with no fallocate (NFSv3, many FUSE ones) or one that refuses
