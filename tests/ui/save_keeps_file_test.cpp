@@ -58,11 +58,11 @@ QStringList Entries(const QString& folder) {
                                 QDir::NoDotAndDotDot);
 }
 
-// Sets or clears a folder's immutable flag (chattr +i): then nobody, root
-// included, may create, remove or rename a name in it, while its files can
-// still be written.
+// Sets or clears the immutable flag (chattr +i) of a folder, or of a file:
+// then nobody, root included, may create, remove or rename a name in the
+// folder, while its files can still be written; or write the file.
 bool SetImmutable(const QString& folder, bool immutable) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
   if (fd < 0) return false;
   int flags = 0;
   bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -95,6 +95,8 @@ class SaveKeepsFileTest : public QObject {
   void fullDiskKeepsOldText_data();
   void fullDiskKeepsOldText();
   void fileSizeLimitInPlaceKeepsOldText();
+  void refusedSaveSaysWhy_data();
+  void refusedSaveSaysWhy();
   void noRoomForTheCopyBesideIt_data();
   void noRoomForTheCopyBesideIt();
 
@@ -106,7 +108,7 @@ class SaveKeepsFileTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<Form1> form_;
   ScriptedPrompts prompts_;
-  QString immutableFolder_;  // cleared again in cleanup
+  QString immutableFolder_;  // a folder or a file, cleared again in cleanup
   QString mountPoint_;       // unmounted again in cleanup
 };
 
@@ -398,6 +400,41 @@ void SaveKeepsFileTest::fileSizeLimitInPlaceKeepsOldText() {
   QCOMPARE(ReadBytes(path("a.txt")), old);
   QCOMPARE(ReadBytes(path("b.txt")), old);
   QCOMPARE(StatOf(path("a.txt")).st_size, off_t(old.size()));
+}
+
+// Refusals that hold for root, each told in its own words.
+void SaveKeepsFileTest::refusedSaveSaysWhy_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("a read-only disk") << "read-only"
+                                    << "読み取り専用のディスクです。";
+  QTest::newRow("a file made immutable (chattr +i)")
+      << "immutable"
+      << "このファイルかフォルダーは変更が許可されていません。";
+}
+
+void SaveKeepsFileTest::refusedSaveSaysWhy() {
+  QFETCH(QString, fault);
+  QFETCH(QString, reason);
+  const QString folder = path("disk");
+  QVERIFY(QDir().mkpath(folder));
+  const QString file = folder + "/a.txt";
+  if (fault == u"read-only") {
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_RDONLY, "size=128k") !=
+        0)
+      QSKIP("this process may not mount a file system");
+    mountPoint_ = folder;
+  } else {
+    WriteBytes(file, "OLD\n");
+    if (!SetImmutable(file, true)) QSKIP("this file system has no immutable files (chattr +i)");
+    immutableFolder_ = file;
+  }
+
+  saveTo(file, QStringLiteral("new"), {true});
+
+  QCOMPARE(prompts_.shown.sliced(prompts_.shown.size() - 2),
+           (QStringList{kWriteError, QStringLiteral("detail: ") + reason}));
+  if (fault == u"immutable") QCOMPARE(ReadBytes(file), QByteArray("OLD\n"));
 }
 
 // A hard-linked file too large for a copy beside it on its small file system:
