@@ -17,8 +17,8 @@ class ScriptedPrompts final : public Prompts {
   // The answers to the questions in turn; true is Yes.
   std::deque<bool> answers;
   // What was shown, in order: "open dialog", "save dialog", "question: ...",
-  // "message: ..." (and "detail: ..." after a message with a detail). A prompt with no answer left
-  // records "unanswered".
+  // "message: ...", "detail: ..." after a message with a detail. A prompt
+  // with no answer left records "unanswered".
   QStringList shown;
 
   std::optional<QString> chooseFileToOpen() override { return nextFileName(u"open dialog"); }
