@@ -88,6 +88,7 @@ class SaveKeepsFileTest : public QObject {
   void ownerGroupAndModeStay_data();
   void ownerGroupAndModeStay();
   void groupTheUserCannotGiveIsKept();
+  void folderThatTakesNoNewFile_data();
   void folderThatTakesNoNewFile();
   void folderThatTakesNoNewFileKeepsTheCopyInTheCache();
   void linkLoopGivesWriteError();
@@ -264,14 +265,40 @@ bool SaveKeepsFileTest::lockedFolderWithFile() {
 }
 
 // The copy of the old text is kept in the user's cache folder meanwhile.
+// Where the file system has no fallocate too, the longer text's room is
+// reserved by writing, in a child process whose fallocate fails as NFSv3's does.
+void SaveKeepsFileTest::folderThatTakesNoNewFile_data() {
+  QTest::addColumn<bool>("noFallocate");
+  QTest::newRow("fallocate there") << false;
+  QTest::newRow("no fallocate") << true;
+}
+
 void SaveKeepsFileTest::folderThatTakesNoNewFile() {
+  QFETCH(bool, noFallocate);
   if (!lockedFolderWithFile())
     QSKIP(
         "this file system has no immutable folders (chattr +i), or this process may not set them");
 
-  saveTo(path("locked/a.txt"), QStringLiteral("new"), {true});
+  if (noFallocate) {
+    form_->outputtxt().setText(QStringLiteral("new"));
+    prompts_.fileNames.push_back(path("locked/a.txt"));
+    prompts_.answers.push_back(true);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      if (!yamikaze::testing::InstallSyscallFaults({{{__NR_fallocate}, EOPNOTSUPP}})) ::_exit(2);
+      form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+      ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion} ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 2, "no seccomp here");
+    QVERIFY2(WEXITSTATUS(status) == 0, "the save failed or said something else");
+  } else {
+    saveTo(path("locked/a.txt"), QStringLiteral("new"), {true});
+    QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
+  }
 
-  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
   QCOMPARE(ReadBytes(path("locked/a.txt")), QByteArray("new\r\n"));
   QCOMPARE(Entries(path("locked")), QStringList{QStringLiteral("a.txt")});
   QCOMPARE(Entries(path("cache/yamikaze")), QStringList());
