@@ -8,6 +8,7 @@
 #include "text_box.h"
 #include "text_encoding.h"
 #include "text_file.h"
+#include "write_failure_reason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,13 @@ constexpr QStringView kOverwriteQuestion = u"既存のファイルに上書き�
 constexpr QStringView kUtf8Question =
     u"ゔ や絵文字など、Shift_JIS にない文字があります。\n"
     u"UTF-8 で保存しますか？\n"
+    u"「いいえ」なら保存しません。";
+// Asked after Yes to UTF-8 when the text holds halves of surrogate pairs
+// that UTF-8 cannot carry either.
+constexpr QStringView kLoneSurrogateQuestion =
+    u"対になっていないサロゲート（%1）が %2 か所あります。\n"
+    u"最初の箇所は %3 行目です。\n"
+    u"「\uFFFD」に置き換えて UTF-8 で保存しますか？\n"
     u"「いいえ」なら保存しません。";
 
 // What open tells about a file it read, or would not read.
@@ -64,6 +72,29 @@ QString NoticeOf(const FileReading& reading) {
   if (reading.replaced != 0)
     notices << kReplacedNotice.toString().arg(reading.replaced).arg(reading.firstBad + 1);
   return notices.join(u'\n');
+}
+
+// The question before a text with lone surrogates is saved as UTF-8, naming
+// the first and its line; empty for a text with none.
+QString LoneSurrogateQuestion(const QString& text) {
+  const LoneSurrogates lone = FindLoneSurrogates(text);
+  if (lone.count == 0) return {};
+  const QString unit =
+      QStringLiteral("U+%1").arg(text[lone.first].unicode(), 4, 16, QChar(u'0')).toUpper();
+  const qsizetype line = QStringView(text).first(lone.first).count(u'\n') + 1;
+  return kLoneSurrogateQuestion.toString().arg(unit).arg(lone.count).arg(line);
+}
+
+// Asks whether to save as UTF-8, and for a text with lone surrogates, whether
+// to save them as U+FFFD.
+bool MaySaveAsUtf8(Prompts& prompts, const QString& text) {
+  if (!prompts.ask(kUtf8Question.toString())) return false;
+  const QString question = LoneSurrogateQuestion(text);
+  return question.isEmpty() || prompts.ask(question);
+}
+
+void TellIfNotWritten(Prompts& prompts, const FileWrite& write) {
+  if (!write.saved()) prompts.tellWithDetail(kWriteError.toString(), WriteFailureReason(write));
 }
 
 // A file is read in pieces of this many bytes, so that its reading shows its
@@ -190,10 +221,10 @@ void FileCommands::saveFile(const QString& path, const QString& text) {
   const QString fileText = text + kFinalLineEnd.toString();
   auto bytes = EncodeCodePage932(fileText);
   if (!bytes) {
-    if (!prompts_->ask(kUtf8Question.toString())) return;
+    if (!MaySaveAsUtf8(*prompts_, text)) return;
     bytes = EncodeUtf8(fileText);
   }
-  if (!WriteWholeFile(path, *bytes)) prompts_->tell(kWriteError.toString());
+  TellIfNotWritten(*prompts_, WriteWholeFile(path, *bytes));
 }
 
 // Encoded off the window's thread, and written there too. Cancel stops the
@@ -206,13 +237,13 @@ void FileCommands::saveLargeFile(const QString& path, const QString& text) {
           0, 0.5, [&](Progress&) { bytes = EncodeCodePage932(text + kFinalLineEnd.toString()); }))
     return;
   if (!bytes) {
-    if (!prompts_->ask(kUtf8Question.toString())) return;
+    if (!MaySaveAsUtf8(*prompts_, text)) return;
     if (!work.inWorker(0, 0.5,
                        [&](Progress&) { bytes = EncodeUtf8(text + kFinalLineEnd.toString()); }))
       return;
   }
   if (work.cancelled()) return;
-  bool written = false;
+  FileWrite written;
   work.inWorker(0.5, 1, [&](Progress&) { written = WriteWholeFile(path, *bytes); });
-  if (!written) prompts_->tell(kWriteError.toString());
+  TellIfNotWritten(*prompts_, written);
 }

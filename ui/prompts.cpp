@@ -80,8 +80,11 @@ bool DialogPrompts::ask(const QString& question) {
   return box.exec() == QMessageBox::Yes;
 }
 
-void DialogPrompts::tell(const QString& message) {
+void DialogPrompts::tell(const QString& message) { tellWithDetail(message, QString()); }
+
+void DialogPrompts::tellWithDetail(const QString& message, const QString& detail) {
   QMessageBox box(QMessageBox::NoIcon, kMessageTitle.toString(), message, QMessageBox::Ok, window_);
+  box.setInformativeText(detail);
   box.exec();
 }
 

@@ -21,6 +21,8 @@ class Prompts {
   virtual bool ask(const QString& question) = 0;
   // Shows a message with OK alone.
   virtual void tell(const QString& message) = 0;
+  // The same, with its detail beneath it.
+  virtual void tellWithDetail(const QString& message, const QString& detail) = 0;
 };
 
 // The program's own: Qt's file dialogs and message boxes, owned by the window.
@@ -33,6 +35,7 @@ class DialogPrompts final : public Prompts {
   std::optional<QString> chooseFileToSave() override;
   bool ask(const QString& question) override;
   void tell(const QString& message) override;
+  void tellWithDetail(const QString& message, const QString& detail) override;
 
  private:
   QFileDialog& openDialog();

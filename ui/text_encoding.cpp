@@ -30,6 +30,19 @@ std::optional<QByteArray> EncodeCodePage932(QStringView text) {
   return QByteArray(encoded.bytes.data(), qsizetype(encoded.bytes.size()));
 }
 
+LoneSurrogates FindLoneSurrogates(QStringView text) {
+  LoneSurrogates lone;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!text[i].isSurrogate()) continue;
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    if (lone.count++ == 0) lone.first = i;
+  }
+  return lone;
+}
+
 QByteArray EncodeUtf8(QStringView text) {
   QStringEncoder encoder(QStringEncoder::Utf8);
   return encoder.encode(text);

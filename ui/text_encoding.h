@@ -27,5 +27,14 @@ FileReading DecodeFileBytes(QByteArrayView bytes);
 // The text in code page 932, or nothing when a character has no code there.
 std::optional<QByteArray> EncodeCodePage932(QStringView text);
 
-// The text in UTF-8, without a byte-order mark.
+// The lone surrogates of a text (pasted from elsewhere), which UTF-8 cannot
+// hold: how many, and the index of the first.
+struct LoneSurrogates {
+  qsizetype count = 0;
+  qsizetype first = 0;
+};
+LoneSurrogates FindLoneSurrogates(QStringView text);
+
+// The text in UTF-8, without a byte-order mark; a lone surrogate becomes
+// U+FFFD, so the user is asked first (FindLoneSurrogates).
 QByteArray EncodeUtf8(QStringView text);

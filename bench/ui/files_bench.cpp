@@ -12,9 +12,12 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QWindow>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+
+#include <unistd.h>
 
 #include "file_commands.h"
 #include "file_replacement.h"
@@ -86,8 +89,13 @@ int main(int argc, char* argv[]) {
   std::optional<QByteArray> bytes;
   const double takeStep = Seconds([&] { outputText = form.outputtxt().text(); });
   const double encodeStep = Seconds([&] { bytes = EncodeCodePage932(outputText + "\r\n"); });
-  const double writeStep =
-      Seconds([&] { WriteWholeFile(dir.filePath(QStringLiteral("step.txt")), *bytes); });
+  const QString step = dir.filePath(QStringLiteral("step.txt"));
+  const double writeStep = Seconds([&] { WriteWholeFile(step, *bytes); });
+  // A hard link makes the save write in place, a copy of the old file kept meanwhile.
+  if (::link(QFile::encodeName(step).constData(),
+             QFile::encodeName(dir.filePath(QStringLiteral("link.txt"))).constData()) != 0)
+    return 2;
+  const double inPlaceStep = Seconds([&] { WriteWholeFile(step, *bytes); });
 
   // Save as in UTF-8: one character outside code page 932 at the end, Yes to UTF-8.
   form.outputtxt().setText(boxText + QStringLiteral("ゔ"));
@@ -106,6 +114,7 @@ int main(int argc, char* argv[]) {
   std::printf("  read outputtxt as CR LF text:              %8.3f s\n", takeStep);
   std::printf("  encode in code page 932:                   %8.3f s\n", encodeStep);
   std::printf("  write (new file renamed over the old):     %8.3f s\n", writeStep);
+  std::printf("  write in place, the old copied aside first: %7.3f s\n", inPlaceStep);
   std::printf("save as in UTF-8 (after trying code page 932): %6.3f s\n", saveUtf8);
   const bool quiet = prompts.shown.size() == 4;  // three dialogs and the UTF-8 question
   if (!savedExactly || !quiet)

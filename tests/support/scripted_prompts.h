@@ -17,7 +17,8 @@ class ScriptedPrompts final : public Prompts {
   // The answers to the questions in turn; true is Yes.
   std::deque<bool> answers;
   // What was shown, in order: "open dialog", "save dialog", "question: ...",
-  // "message: ...". A prompt with no answer left records "unanswered".
+  // "message: ...", "detail: ..." after a message with a detail. A prompt
+  // with no answer left records "unanswered".
   QStringList shown;
 
   std::optional<QString> chooseFileToOpen() override { return nextFileName(u"open dialog"); }
@@ -35,6 +36,11 @@ class ScriptedPrompts final : public Prompts {
   }
 
   void tell(const QString& message) override { shown << QStringLiteral("message: ") + message; }
+
+  void tellWithDetail(const QString& message, const QString& detail) override {
+    tell(message);
+    shown << QStringLiteral("detail: ") + detail;
+  }
 
  private:
   std::optional<QString> nextFileName(QStringView dialog) {

@@ -34,10 +34,25 @@ const QString kSaveDialog = QStringLiteral("save dialog");
 const QString kReadError = QStringLiteral("message: ファイルの読み出しエラーです");
 const QString kWriteError = QStringLiteral("message: ファイルの書き込みエラーです。");
 const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイルに上書きしますか？");
+// Why a save failed, beneath the write error.
+QString Detail(const char* reason) {
+  return QStringLiteral("detail: ") + QString::fromUtf8(reason);
+}
 const QString kUtf8Question = QStringLiteral(
     "question: ゔ や絵文字など、Shift_JIS にない文字があります。\n"
     "UTF-8 で保存しますか？\n"
     "「いいえ」なら保存しません。");
+// The question after Yes to UTF-8 for a text with lone surrogates.
+QString LoneSurrogateQuestion(const QString& unit, int count, int line) {
+  return QStringLiteral(
+             "question: 対になっていないサロゲート（%1）が %2 か所あります。\n"
+             "最初の箇所は %3 行目です。\n"
+             "「\uFFFD」に置き換えて UTF-8 で保存しますか？\n"
+             "「いいえ」なら保存しません。")
+      .arg(unit)
+      .arg(count)
+      .arg(line);
+}
 const QString kNotTextError =
     QStringLiteral("message: このファイルはテキストではないため、開けません。");
 
@@ -317,6 +332,17 @@ void FileCommandsTest::saveWritesFile_data() {
       << QByteArray("a\xEF\xBF\xBD\r\n");
   QTest::newRow("ゔ, No writes nothing")
       << QStringLiteral("ゔ") << QList<bool>{false} << askedUtf8 << QByteArray("(unreadable)");
+  // Pasted from elsewhere: UTF-8 has no code for them, so they are named first.
+  QTest::newRow("lone high surrogate, Yes to both writes U+FFFD")
+      << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") << QList<bool>{true, true}
+      << (askedUtf8 + QStringList{LoneSurrogateQuestion(QStringLiteral("U+D83D"), 1, 1)})
+      << QByteArray(
+             "a\xEF\xBF\xBD"
+             "b\r\n");
+  QTest::newRow("lone surrogates at the end of line 3, No writes nothing")
+      << QStringLiteral("x\r\ny\r\nz") + QChar(0xDC00) + QChar(0xDBFF) << QList<bool>{true, false}
+      << (askedUtf8 + QStringList{LoneSurrogateQuestion(QStringLiteral("U+DC00"), 2, 3)})
+      << QByteArray("(unreadable)");
 }
 
 void FileCommandsTest::saveWritesFile() {
@@ -451,11 +477,19 @@ void FileCommandsTest::failedSaveKeepsOldFile_data() {
   QTest::addColumn<QString>("target");
   QTest::addColumn<QStringList>("shown");
 
-  QTest::newRow("directory as target") << "folder" << QStringList{kSaveDialog, kWriteError};
+  QTest::newRow("directory as target")
+      << "folder" << QStringList{kSaveDialog, kWriteError, Detail("その名前はフォルダーです。")};
   QTest::newRow("path under a regular file")
-      << "old.txt/out.txt" << QStringList{kSaveDialog, kWriteError};
+      << "old.txt/out.txt"
+      << QStringList{kSaveDialog, kWriteError,
+                     Detail("保存先のパスの途中にフォルダーでないものがあります。")};
+  QTest::newRow("folder that is not there")
+      << "missing/out.txt"
+      << QStringList{kSaveDialog, kWriteError, Detail("保存先のフォルダーがありません。")};
   QTest::newRow("named pipe is not replaced")
-      << "pipe" << QStringList{kSaveDialog, kOverwriteQuestion, kWriteError};
+      << "pipe"
+      << QStringList{kSaveDialog, kOverwriteQuestion, kWriteError,
+                     Detail("通常のファイルではありません（名前付きパイプやデバイスなど）。")};
 }
 
 void FileCommandsTest::failedSaveKeepsOldFile() {
@@ -496,7 +530,10 @@ void FileCommandsTest::saveCutShortByFileSizeLimitKeepsOldFile() {
     std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of killing
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
     trigger("hozon");
-    _exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError} ? 0 : 1);
+    _exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError,
+                                        Detail("ファイルの大きさの上限を超えます。")}
+              ? 0
+              : 1);
   }
   int status = 0;
   QCOMPARE(waitpid(child, &status, 0), child);

@@ -56,7 +56,7 @@ void AnswerFileDialog(DialogSeen& seen, const QString& typed, const QString& fil
 
 // What a message box showed.
 struct BoxSeen {
-  QString title, text;
+  QString title, text, detail;
   QMessageBox::Icon icon = QMessageBox::Critical;
   QMessageBox::StandardButtons buttons;
   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
@@ -68,7 +68,11 @@ void AnswerMessageBox(BoxSeen& seen, QMessageBox::StandardButton answer,
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box) qFatal("the modal window is no message box");
     seen = {
-        box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+        box->windowTitle(),
+        box->text(),
+        box->informativeText(),
+        box->icon(),
+        box->standardButtons(),
         box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton};
     if (!box->button(answer))
       qFatal("the message box \"%s\" has no such button", qPrintable(box->text()));
@@ -187,6 +191,7 @@ void FileDialogsTest::questionsAndMessagesHaveNoIconAndTheTitle() {
   QCOMPARE(ReadBytes(path(QStringLiteral("old.txt"))), QByteArray());  // No: nothing written
   QCOMPARE(error.title, title);
   QCOMPARE(error.text, QStringLiteral("ファイルの書き込みエラーです。"));
+  QCOMPARE(error.detail, QStringLiteral("保存先のパスの途中にフォルダーでないものがあります。"));
   QCOMPARE(error.icon, QMessageBox::NoIcon);
   QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }

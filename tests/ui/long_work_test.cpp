@@ -127,6 +127,7 @@ class LongWorkTest : public QObject {
   void largeConvertGivesTheInstantTextAndUndoes();
   void largeSaveWritesTheInstantBytes_data();
   void largeSaveWritesTheInstantBytes();
+  void largeSaveTellsWhyItFailed();
   void piecesNeverSplitABreakOrAPair_data();
   void piecesNeverSplitABreakOrAPair();
   void cancelledOpenKeepsTheInputBox();
@@ -259,6 +260,8 @@ void LongWorkTest::largeSaveWritesTheInstantBytes_data() {
   QTest::newRow("code page 932") << QString() << QStringList{kSaveDialog} << false;
   QTest::newRow("ゔ at the end, Yes to UTF-8")
       << QStringLiteral("ゔ") << QStringList{kSaveDialog, kUtf8Question} << true;
+  QTest::newRow("lone surrogate at the end, Yes to UTF-8 and to U+FFFD")
+      << QString(QChar(0xDBFF)) << QStringList{kSaveDialog, kUtf8Question} << true;
 }
 
 void LongWorkTest::largeSaveWritesTheInstantBytes() {
@@ -269,13 +272,31 @@ void LongWorkTest::largeSaveWritesTheInstantBytes() {
   form_->outputtxt().setText(text);
   const QString expectedText = form_->outputtxt().text() + QStringLiteral("\r\n");
   prompts_.fileNames.push_back(path("saved.txt"));
-  prompts_.answers.push_back(true);
+  prompts_.answers = {true, true};
+  if (tail.endsWith(QChar(0xDBFF)))
+    shown << QStringLiteral(
+                 "question: 対になっていないサロゲート（U+DBFF）が 1 か所あります。\n"
+                 "最初の箇所は %1 行目です。\n"
+                 "「\uFFFD」に置き換えて UTF-8 で保存しますか？\n"
+                 "「いいえ」なら保存しません。")
+                 .arg(form_->outputtxt().text().count(u'\n') + 1);
 
   trigger("hozon");
 
   QCOMPARE(prompts_.shown, shown);
   const QByteArray saved = ReadBytes(path("saved.txt"));
   QVERIFY(saved == (utf8 ? EncodeUtf8(expectedText) : *EncodeCodePage932(expectedText)));
+}
+
+void LongWorkTest::largeSaveTellsWhyItFailed() {
+  form_->outputtxt().setText(LargeText(kLongWorkLength + 99));
+  prompts_.fileNames.push_back(path("missing/saved.txt"));
+
+  trigger("hozon");
+
+  QCOMPARE(prompts_.shown,
+           (QStringList{kSaveDialog, QStringLiteral("message: ファイルの書き込みエラーです。"),
+                        QStringLiteral("detail: 保存先のフォルダーがありません。")}));
 }
 
 // A box takes a large text in pieces of 2^18 code units: a CR LF or a

@@ -31,6 +31,12 @@ QString GuessNotice(const QString& encoding, const QString& other) {
       .arg(encoding, other);
 }
 
+const QString kWidestLoneSurrogateQuestion = QStringLiteral(
+    "対になっていないサロゲート（U+DBFF）が 4294967295 か所あります。\n"
+    "最初の箇所は 4294967295 行目です。\n"
+    "「\uFFFD」に置き換えて UTF-8 で保存しますか？\n"
+    "「いいえ」なら保存しません。");
+
 const QString kWidestReplacedNotice = QStringLiteral(
     "読み取れないバイトが 4294967295 か所あります。\n"
     "「\uFFFD」に置き換えて読み込みました。\n"
@@ -76,6 +82,7 @@ void MessageBoxesTest::everyLineFitsTheBox_data() {
       {"write error", QStringLiteral("ファイルの書き込みエラーです。"), false},
       {"overwrite question", QStringLiteral("既存のファイルに上書きしますか？"), true},
       {"UTF-8 question", kUtf8Question, true},
+      {"lone surrogate question", kWidestLoneSurrogateQuestion, true},
       {"not a text", QStringLiteral("このファイルはテキストではないため、開けません。"), false},
       {"too large", QStringLiteral("このファイルは大きすぎるため開けません。"), false},
       {"out of memory", kOutOfMemory.toString(), false},

@@ -1,7 +1,8 @@
 // Save as over an existing file keeps it the file it was: its other hard
 // links see the new text, its owner, group and mode stay, a folder that takes
-// no new file still lets it be saved, and a loop of links or a full disk fails
-// with the old text whole. Run as root, as CI runs: every case here holds for
+// no new file still lets it be saved (the old text's copy in the cache folder
+// meanwhile), and a loop of links or a full disk fails with the old text whole
+// and says why. Run as root, as CI runs: every case here holds for
 // root, and those that need root's powers skip without them.
 #include <QAction>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 
@@ -27,6 +29,7 @@
 #include "file_commands.h"
 #include "form1.h"
 #include "scripted_prompts.h"
+#include "syscall_faults.h"
 #include "text_box.h"
 
 namespace {
@@ -34,6 +37,8 @@ namespace {
 const QString kSaveDialog = QStringLiteral("save dialog");
 const QString kWriteError = QStringLiteral("message: ファイルの書き込みエラーです。");
 const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイルに上書きしますか？");
+const QString kDiskFull = QStringLiteral("detail: ディスクの空き容量が足りません。");
+const QString kSizeLimit = QStringLiteral("detail: ファイルの大きさの上限を超えます。");
 
 // A user and group that own nothing else on the machine.
 constexpr uid_t kOtherUser = 12345;
@@ -53,11 +58,11 @@ QStringList Entries(const QString& folder) {
                                 QDir::NoDotAndDotDot);
 }
 
-// Sets or clears a folder's immutable flag (chattr +i): then nobody, root
-// included, may create, remove or rename a name in it, while its files can
-// still be written.
+// Sets or clears the immutable flag (chattr +i) of a folder, or of a file:
+// then nobody, root included, may create, remove or rename a name in the
+// folder, while its files can still be written; or write the file.
 bool SetImmutable(const QString& folder, bool immutable) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY);
   if (fd < 0) return false;
   int flags = 0;
   bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -83,27 +88,36 @@ class SaveKeepsFileTest : public QObject {
   void ownerGroupAndModeStay_data();
   void ownerGroupAndModeStay();
   void groupTheUserCannotGiveIsKept();
+  void folderThatTakesNoNewFile_data();
   void folderThatTakesNoNewFile();
+  void folderThatTakesNoNewFileKeepsTheCopyInTheCache();
   void linkLoopGivesWriteError();
   void linkToNoFileCreatesItsTarget();
   void fullDiskKeepsOldText_data();
   void fullDiskKeepsOldText();
   void fileSizeLimitInPlaceKeepsOldText();
+  void refusedSaveSaysWhy_data();
+  void refusedSaveSaysWhy();
+  void noRoomForTheCopyBesideIt_data();
+  void noRoomForTheCopyBesideIt();
 
  private:
   QString path(const QString& name) const { return dir_->filePath(name); }
   void saveTo(const QString& path, const QString& text, std::initializer_list<bool> answers);
+  bool lockedFolderWithFile();
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<Form1> form_;
   ScriptedPrompts prompts_;
-  QString immutableFolder_;  // cleared again in cleanup
+  QString immutableFolder_;  // a folder or a file, cleared again in cleanup
   QString mountPoint_;       // unmounted again in cleanup
 };
 
 void SaveKeepsFileTest::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
+  // A copy that cannot stay beside its file goes here, not into the user's own.
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(path("cache")));
   form_ = std::make_unique<Form1>();
   prompts_ = ScriptedPrompts();
   form_->findChild<FileCommands*>(QStringLiteral("fileCommands"))->usePrompts(&prompts_);
@@ -240,20 +254,83 @@ void SaveKeepsFileTest::groupTheUserCannotGiveIsKept() {
   QCOMPARE(Entries(dir_->path()), QStringList{QStringLiteral("shared.txt")});
 }
 
-void SaveKeepsFileTest::folderThatTakesNoNewFile() {
-  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("locked")));
+// locked/a.txt, "OLD\n", in a folder that takes no new file; false where
+// the file system or this process cannot lock a folder.
+bool SaveKeepsFileTest::lockedFolderWithFile() {
+  if (!QDir(dir_->path()).mkdir(QStringLiteral("locked"))) return false;
   WriteBytes(path("locked/a.txt"), "OLD\n");
-  if (!SetImmutable(path("locked"), true))
+  if (!SetImmutable(path("locked"), true)) return false;
+  immutableFolder_ = path("locked");
+  return !QFile(path("locked/probe")).open(QIODevice::WriteOnly);
+}
+
+// The copy of the old text is kept in the user's cache folder meanwhile.
+// Where the file system has no fallocate too, the longer text's room is
+// reserved by writing, in a child process whose fallocate fails as NFSv3's does.
+void SaveKeepsFileTest::folderThatTakesNoNewFile_data() {
+  QTest::addColumn<bool>("noFallocate");
+  QTest::newRow("fallocate there") << false;
+  QTest::newRow("no fallocate") << true;
+}
+
+void SaveKeepsFileTest::folderThatTakesNoNewFile() {
+  QFETCH(bool, noFallocate);
+  if (!lockedFolderWithFile())
     QSKIP(
         "this file system has no immutable folders (chattr +i), or this process may not set them");
-  immutableFolder_ = path("locked");
-  QVERIFY2(!QFile(path("locked/probe")).open(QIODevice::WriteOnly),
-           "an immutable folder took a new file");
 
-  saveTo(path("locked/a.txt"), QStringLiteral("new"), {true});
+  if (noFallocate) {
+    form_->outputtxt().setText(QStringLiteral("new"));
+    prompts_.fileNames.push_back(path("locked/a.txt"));
+    prompts_.answers.push_back(true);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      if (!yamikaze::testing::InstallSyscallFaults({{{__NR_fallocate}, EOPNOTSUPP}})) ::_exit(2);
+      form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+      ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion} ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 2, "no seccomp here");
+    QVERIFY2(WEXITSTATUS(status) == 0, "the save failed or said something else");
+  } else {
+    saveTo(path("locked/a.txt"), QStringLiteral("new"), {true});
+    QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
+  }
 
-  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
   QCOMPARE(ReadBytes(path("locked/a.txt")), QByteArray("new\r\n"));
+  QCOMPARE(Entries(path("locked")), QStringList{QStringLiteral("a.txt")});
+  QCOMPARE(Entries(path("cache/yamikaze")), QStringList());
+}
+
+// Writing fails once the file is touched: the message names the copy.
+void SaveKeepsFileTest::folderThatTakesNoNewFileKeepsTheCopyInTheCache() {
+  if (!lockedFolderWithFile())
+    QSKIP(
+        "this file system has no immutable folders (chattr +i), or this process may not set them");
+  const QString copy = path("cache/yamikaze/a.txt~");
+  const QStringList shown{kSaveDialog, kOverwriteQuestion, kWriteError,
+                          QStringLiteral("detail: ディスクの読み書きに失敗しました。\n"
+                                         "元の内容は次のファイルに残してあります：\n") +
+                              copy};
+  form_->outputtxt().setText(QStringLiteral("new"));
+  prompts_.fileNames.push_back(path("locked/a.txt"));
+  prompts_.answers.push_back(true);
+
+  const pid_t child = ::fork();
+  QVERIFY(child >= 0);
+  if (child == 0) {
+    if (!yamikaze::testing::InstallSyscallFaults({{{__NR_ftruncate}, EIO}})) ::_exit(2);
+    form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+    ::_exit(prompts_.shown == shown ? 0 : 1);
+  }
+  int status = 0;
+  QCOMPARE(::waitpid(child, &status, 0), child);
+  QVERIFY2(WIFEXITED(status), "the saving process was killed");
+  QVERIFY2(WEXITSTATUS(status) != 2, "no seccomp here");
+  QVERIFY2(WEXITSTATUS(status) == 0, "the message did not name the copy in the cache");
+  QCOMPARE(ReadBytes(copy), QByteArray("OLD\n"));
   QCOMPARE(Entries(path("locked")), QStringList{QStringLiteral("a.txt")});
 }
 
@@ -265,7 +342,9 @@ void SaveKeepsFileTest::linkLoopGivesWriteError() {
 
   saveTo(path("l1"), QStringLiteral("new"), {true});
 
-  QCOMPARE(prompts_.shown.last(), kWriteError);
+  QCOMPARE(
+      prompts_.shown.sliced(prompts_.shown.size() - 2),
+      (QStringList{kWriteError, QStringLiteral("detail: シンボリックリンクが循環しています。")}));
   QVERIFY(S_ISLNK(StatOf(path("l1")).st_mode));
   QVERIFY(S_ISLNK(StatOf(path("l2")).st_mode));
   QCOMPARE(Entries(dir_->path()), (QStringList{QStringLiteral("l1"), QStringLiteral("l2")}));
@@ -281,6 +360,13 @@ void SaveKeepsFileTest::linkToNoFileCreatesItsTarget() {
   QCOMPARE(ReadBytes(path("target.txt")), QByteArray("new\r\n"));
 }
 
+// Mounts a small file system of its own at the folder; false where this
+// process may not.
+bool MountSmall(const QString& folder) {
+  return QDir().mkpath(folder) &&
+         ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=128k") == 0;
+}
+
 // A small file system of its own, nearly full: the new text does not fit.
 void SaveKeepsFileTest::fullDiskKeepsOldText_data() {
   QTest::addColumn<bool>("linked");
@@ -290,9 +376,8 @@ void SaveKeepsFileTest::fullDiskKeepsOldText_data() {
 
 void SaveKeepsFileTest::fullDiskKeepsOldText() {
   QFETCH(bool, linked);
-  QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("small")));
   const QString small = path("small");
-  if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=128k") != 0)
+  if (!MountSmall(small))
     QSKIP("this process may not mount a small file system (needs root outside a locked container)");
   mountPoint_ = small;
   const QByteArray old(40 * 1024, 'o');
@@ -304,7 +389,7 @@ void SaveKeepsFileTest::fullDiskKeepsOldText() {
 
   saveTo(small + "/a.txt", QString(200 * 1024, u'n'), {true});
 
-  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion, kWriteError}));
+  QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion, kWriteError, kDiskFull}));
   QCOMPARE(ReadBytes(small + "/a.txt"), old);
   if (linked) QCOMPARE(ReadBytes(small + "/b.txt"), old);
   QCOMPARE(Entries(small), linked ? (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")})
@@ -330,7 +415,9 @@ void SaveKeepsFileTest::fileSizeLimitInPlaceKeepsOldText() {
     std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of killing
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
     form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
-    ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError} ? 0 : 1);
+    ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError, kSizeLimit}
+                ? 0
+                : 1);
   }
   int status = 0;
   QCOMPARE(::waitpid(child, &status, 0), child);
@@ -340,6 +427,84 @@ void SaveKeepsFileTest::fileSizeLimitInPlaceKeepsOldText() {
   QCOMPARE(ReadBytes(path("a.txt")), old);
   QCOMPARE(ReadBytes(path("b.txt")), old);
   QCOMPARE(StatOf(path("a.txt")).st_size, off_t(old.size()));
+}
+
+// Refusals that hold for root, each told in its own words.
+void SaveKeepsFileTest::refusedSaveSaysWhy_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("a read-only disk") << "read-only"
+                                    << "読み取り専用のディスクです。";
+  QTest::newRow("a file made immutable (chattr +i)")
+      << "immutable"
+      << "このファイルかフォルダーは変更が許可されていません。";
+}
+
+void SaveKeepsFileTest::refusedSaveSaysWhy() {
+  QFETCH(QString, fault);
+  QFETCH(QString, reason);
+  const QString folder = path("disk");
+  QVERIFY(QDir().mkpath(folder));
+  const QString file = folder + "/a.txt";
+  if (fault == u"read-only") {
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_RDONLY, "size=128k") !=
+        0)
+      QSKIP("this process may not mount a file system");
+    mountPoint_ = folder;
+  } else {
+    WriteBytes(file, "OLD\n");
+    if (!SetImmutable(file, true)) QSKIP("this file system has no immutable files (chattr +i)");
+    immutableFolder_ = file;
+  }
+
+  saveTo(file, QStringLiteral("new"), {true});
+
+  QCOMPARE(prompts_.shown.sliced(prompts_.shown.size() - 2),
+           (QStringList{kWriteError, QStringLiteral("detail: ") + reason}));
+  if (fault == u"immutable") QCOMPARE(ReadBytes(file), QByteArray("OLD\n"));
+}
+
+// A hard-linked file too large for a copy beside it on its small file system:
+// the copy goes to the cache folder, and where there is none either, nothing
+// is written in place without a copy.
+void SaveKeepsFileTest::noRoomForTheCopyBesideIt_data() {
+  QTest::addColumn<bool>("cacheFolder");
+  QTest::newRow("the cache folder takes it: saved") << true;
+  QTest::newRow("no cache folder either: nothing written") << false;
+}
+
+void SaveKeepsFileTest::noRoomForTheCopyBesideIt() {
+  QFETCH(bool, cacheFolder);
+  const QString small = path("small");
+  if (!MountSmall(small))
+    QSKIP("this process may not mount a small file system (needs root outside a locked container)");
+  mountPoint_ = small;
+  const QByteArray old(80 * 1024, 'o');
+  WriteBytes(small + "/a.txt", old);
+  QCOMPARE(::link(QFile::encodeName(small + "/a.txt").constData(),
+                  QFile::encodeName(small + "/b.txt").constData()),
+           0);
+  if (!cacheFolder) {
+    WriteBytes(path("plain"), "plain");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(path("plain/cache")));
+  }
+
+  saveTo(small + "/a.txt", QStringLiteral("new"), {true});
+
+  const QByteArray file = cacheFolder ? QByteArray("new\r\n") : old;
+  QCOMPARE(ReadBytes(small + "/a.txt"), file);
+  QCOMPARE(ReadBytes(small + "/b.txt"), file);
+  QCOMPARE(Entries(small), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+  if (cacheFolder) {
+    QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
+    QCOMPARE(Entries(path("cache/yamikaze")), QStringList());
+  } else {
+    QCOMPARE(prompts_.shown,
+             (QStringList{
+                 kSaveDialog, kOverwriteQuestion, kWriteError,
+                 QStringLiteral("detail: 元の内容の控えを作れないため、何も書き込みませんでした。\n"
+                                "ディスクの空き容量が足りません。")}));
+  }
 }
 
 QTEST_MAIN(SaveKeepsFileTest)
