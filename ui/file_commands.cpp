@@ -35,7 +35,7 @@ constexpr QStringView kUtf8Question =
 // Asked after Yes to UTF-8 when the text holds halves of surrogate pairs
 // that UTF-8 cannot carry either.
 constexpr QStringView kLoneSurrogateQuestion =
-    u"対になっていないサロゲート（%1）が %2 か所あります。\n"
+    u"対のないサロゲート（%1）が %2 か所あります。\n"
     u"最初の箇所は %3 行目です。\n"
     u"「\uFFFD」に置き換えて UTF-8 で保存しますか？\n"
     u"「いいえ」なら保存しません。";

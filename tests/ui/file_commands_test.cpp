@@ -45,7 +45,7 @@ const QString kUtf8Question = QStringLiteral(
 // The question after Yes to UTF-8 for a text with lone surrogates.
 QString LoneSurrogateQuestion(const QString& unit, int count, int line) {
   return QStringLiteral(
-             "question: 対になっていないサロゲート（%1）が %2 か所あります。\n"
+             "question: 対のないサロゲート（%1）が %2 か所あります。\n"
              "最初の箇所は %3 行目です。\n"
              "「\uFFFD」に置き換えて UTF-8 で保存しますか？\n"
              "「いいえ」なら保存しません。")

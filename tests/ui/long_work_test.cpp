@@ -275,7 +275,7 @@ void LongWorkTest::largeSaveWritesTheInstantBytes() {
   prompts_.answers = {true, true};
   if (tail.endsWith(QChar(0xDBFF)))
     shown << QStringLiteral(
-                 "question: 対になっていないサロゲート（U+DBFF）が 1 か所あります。\n"
+                 "question: 対のないサロゲート（U+DBFF）が 1 か所あります。\n"
                  "最初の箇所は %1 行目です。\n"
                  "「\uFFFD」に置き換えて UTF-8 で保存しますか？\n"
                  "「いいえ」なら保存しません。")

@@ -32,7 +32,7 @@ QString GuessNotice(const QString& encoding, const QString& other) {
 }
 
 const QString kWidestLoneSurrogateQuestion = QStringLiteral(
-    "対になっていないサロゲート（U+DBFF）が 4294967295 か所あります。\n"
+    "対のないサロゲート（U+DBFF）が 4294967295 か所あります。\n"
     "最初の箇所は 4294967295 行目です。\n"
     "「\uFFFD」に置き換えて UTF-8 で保存しますか？\n"
     "「いいえ」なら保存しません。");
