@@ -109,7 +109,8 @@ fuzz-run: fuzz
 	$(call fuzz-one,filter,2048)
 
 # Benchmarks of the engine (fast, reference, plain copy) on prose taken from
-# manpages-ja, the engine's peak memory on one run of 66.7 M kana, the
+# manpages-ja, the engine's peak memory on one run of 66.7 M kana, the codec's
+# detection against its decoding, the
 # filter against iconv and its peak memory, the filter's start-up in UTF-8
 # and in code page 932, and the window's convert,
 # open and save as on 10 MB texts. Build dir build-bench.
@@ -121,6 +122,7 @@ bench:
 	bench/make_prose.sh build-bench/prose.txt
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
 	build-bench/bin/engine_memory
+	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/codec_bench
 	bench/filter_speed.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
 	bench/filter_startup.sh build-bench/bin/yamikaze-convert
 	QT_QPA_PLATFORM=offscreen build-bench/bin/convert_bench 10

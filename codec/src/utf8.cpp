@@ -110,8 +110,15 @@ Utf8Count CountUtf8(std::string_view text, std::size_t ratio, std::size_t least)
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   Utf8Count count;
   for (std::size_t at = 0; at < text.size();) {
-    if (bytes[at] < 0x80) {
+    const unsigned char lead = bytes[at];
+    if (lead < 0x80) {
       ++at;
+      continue;
+    }
+    if (lead >= 0xE1 && lead != 0xED && lead <= 0xEF && text.size() - at >= 3 &&
+        IsContinuation(bytes[at + 1]) && IsContinuation(bytes[at + 2])) {
+      ++count.wellFormed;  // kana and kanji, as DecodeUtf8 takes them
+      at += 3;
       continue;
     }
     const Sequence sequence = SequenceAt(bytes, text.size(), at);
