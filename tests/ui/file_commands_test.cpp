@@ -189,7 +189,7 @@ void FileCommandsTest::openFillsInputBox_data() {
       << QByteArray("C:\\") << QStringLiteral("C:\\\r\n") << QString();
   QTest::newRow("0x8740 is the circled one")
       << QByteArray("\x87\x40") << QStringLiteral("①\r\n") << QString();
-  // B1 DD is also EUC-JP's 隠, which looks as likely: Shift_JIS is chosen and told.
+  // B1 DD is also EUC-JP's 榎, which looks as likely: Shift_JIS is chosen and told.
   QTest::newRow("half-width katakana")
       << QByteArray("\xB1\xDD") << QStringLiteral("ｱﾝ\r\n")
       << GuessNotice(QStringLiteral("Shift_JIS"), QStringLiteral("EUC-JP"));
