@@ -1,5 +1,7 @@
 #include "yamikaze/codec/iso_2022_jp.h"
 
+#include <utility>
+
 #include "yamikaze/codec/jis_x_0208.h"
 
 namespace yamikaze::codec {
@@ -64,62 +66,104 @@ bool LooksLikeIso2022Jp(std::string_view bytes) {
   return switches;
 }
 
-DecodedText DecodeIso2022Jp(std::string_view text, std::size_t offset) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  DecodedText decoded;
-  decoded.text.reserve(text.size());
-  Set set = Set::Ascii;
+namespace {
+
+// The bytes of one decoding, walked set by set.
+class Reader {
+ public:
+  Reader(std::string_view text, std::size_t offset)
+      : text_(text), bytes_(reinterpret_cast<const unsigned char*>(text.data())), offset_(offset) {
+    decoded_.text.reserve(text.size());
+  }
+
+  DecodedText Read() {
+    while (at_ < text_.size()) {
+      const unsigned char b = bytes_[at_];
+      if (b == kEscape)
+        Switch();
+      else if (b >= 0x80)
+        decoded_.Replace(offset_ + at_++);
+      else if (!IsGraphic(b))
+        Put(b, 1);  // line ends and controls in every set
+      else if (set_ == Set::Unknown)
+        SkipUnknown();
+      else if (set_ == Set::JisX0208 || set_ == Set::JisX0213Plane1)
+        ReadPair();
+      else
+        ReadSingle(b);
+    }
+    return std::move(decoded_);
+  }
+
+ private:
+  void Put(char16_t c, std::size_t length) {
+    decoded_.text += c;
+    at_ += length;
+  }
+
+  // An unknown escape is one U+FFFD with the text right after it.
+  void Switch() {
+    const Escape escape = EscapeAt(text_, at_);
+    if (escape.length == 0) {
+      decoded_.Replace(offset_ + at_++);
+      return;
+    }
+    set_ = escape.set;
+    if (set_ == Set::Unknown) {
+      SkipUnknown();
+      return;
+    }
+    at_ += escape.length;
+  }
+
   // The one U+FFFD of an unknown set's bytes up to the next control or escape.
-  const auto skipUnknownRun = [&](std::size_t& at) {
-    while (at < text.size() && IsGraphic(bytes[at])) ++at;
-  };
-  for (std::size_t at = 0; at < text.size();) {
-    const unsigned char b = bytes[at];
-    if (b == kEscape) {
-      const Escape escape = EscapeAt(text, at);
-      if (escape.length == 0) {
-        decoded.Replace(offset + at++);
-        continue;
-      }
-      if (escape.set == Set::Unknown) decoded.Replace(offset + at);
-      set = escape.set;
-      at += escape.length;
-      if (set == Set::Unknown) skipUnknownRun(at);
-    } else if (b >= 0x80) {
-      decoded.Replace(offset + at++);
-    } else if (!IsGraphic(b)) {
-      decoded.text += static_cast<char16_t>(b);  // line ends and controls in every set
-      ++at;
-    } else if (set == Set::Unknown) {
-      decoded.Replace(offset + at);
-      skipUnknownRun(at);
-    } else if (set == Set::JisX0208 || set == Set::JisX0213Plane1) {
-      // A first byte without its second reads as U+FFFD alone: the control
-      // or escape after it keeps its meaning.
-      const bool pair = at + 1 < text.size() && IsGraphic(bytes[at + 1]);
-      const bool shared = set == Set::JisX0208 || SharedWithJisX0208(b);
-      const char16_t c =
-          pair && shared ? JisX0208Character(b, bytes[at + 1]) : Cp932Table::kNoCharacter;
-      if (c == Cp932Table::kNoCharacter)
-        decoded.Replace(offset + at);
-      else
-        decoded.text += c;
-      at += pair ? 2 : 1;
-    } else if (set == Set::Katakana) {
-      if (b <= 0x5F)
-        decoded.text += static_cast<char16_t>(0xFF61 + b - 0x21);
-      else
-        decoded.Replace(offset + at);
-      ++at;
-    } else if (set == Set::Roman && (b == 0x5C || b == 0x7E)) {
-      decoded.text += b == 0x5C ? u'\u00A5' : u'\u203E';  // yen sign, overline
-      ++at;
+  void SkipUnknown() {
+    decoded_.Replace(offset_ + at_);
+    if (bytes_[at_] == kEscape) at_ += EscapeAt(text_, at_).length;
+    while (at_ < text_.size() && IsGraphic(bytes_[at_])) ++at_;
+  }
+
+  // A first byte without its second reads as U+FFFD alone: the control or
+  // escape after it keeps its meaning.
+  void ReadPair() {
+    const unsigned char first = bytes_[at_];
+    const bool pair = at_ + 1 < text_.size() && IsGraphic(bytes_[at_ + 1]);
+    const bool shared = set_ == Set::JisX0208 || SharedWithJisX0208(first);
+    const char16_t c =
+        pair && shared ? JisX0208Character(first, bytes_[at_ + 1]) : Cp932Table::kNoCharacter;
+    if (c == Cp932Table::kNoCharacter) {
+      decoded_.Replace(offset_ + at_);
+      at_ += pair ? 2 : 1;
     } else {
-      decoded.text += static_cast<char16_t>(b);
-      ++at;
+      Put(c, 2);
     }
   }
-  return decoded;
+
+  void ReadSingle(unsigned char b) {
+    if (set_ == Set::Katakana) {
+      if (b <= 0x5F)
+        Put(static_cast<char16_t>(0xFF61 + b - 0x21), 1);
+      else
+        decoded_.Replace(offset_ + at_++);
+    } else if (set_ == Set::Roman && (b == 0x5C || b == 0x7E)) {
+      Put(b == 0x5C ? u'\u00A5' : u'\u203E', 1);  // yen sign, overline
+    } else {
+      Put(b, 1);
+    }
+  }
+
+  std::string_view text_;
+  const unsigned char* bytes_;
+  std::size_t offset_;
+  std::size_t at_ = 0;
+  Set set_ = Set::Ascii;
+  DecodedText decoded_;
+};
+
+}  // namespace
+
+DecodedText DecodeIso2022Jp(std::string_view text, std::size_t offset) {
+  return Reader(text, offset).Read();
 }
 
 }  // namespace yamikaze::codec
