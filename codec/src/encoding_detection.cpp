@@ -32,6 +32,11 @@ constexpr std::size_t kUtf8Least = 8;
 // The bytes whose readings are compared: enough to judge, whatever the file's size.
 constexpr std::size_t kJudgedBytes = 64 * 1024;
 
+// Rule 6's margins of a clear choice, in text_look.h's scores: per character
+// beyond ASCII, and in all.
+constexpr double kDecisiveAverage = 2.0;
+constexpr long kDecisiveScore = 6;
+
 // The readings rule 5 considers, in the order that wins a tie.
 constexpr std::array<FileEncoding, 3> kReadings{FileEncoding::Cp932, FileEncoding::Utf8,
                                                 FileEncoding::EucJp};
@@ -121,15 +126,12 @@ Detection DetectEncoding(std::string_view bytes) {
             FileEncoding::NotText,
             {FileEncoding::Cp932, FileEncoding::Utf8, FileEncoding::EucJp}};
   const Candidates candidates = CandidatesOf(bytes);
-  for (const FileEncoding encoding : kReadings) {
-    if (!candidates.decode.Has(encoding)) continue;
-    const bool alone = std::none_of(kReadings.begin(), kReadings.end(), [&](FileEncoding other) {
-      return other != encoding && candidates.decode.Has(other);
-    });
-    if (alone) return {encoding, 0, false, FileEncoding::NotText, candidates.readable};
-    return Judge(bytes, candidates);
-  }
-  return {FileEncoding::Cp932, 0, false, FileEncoding::NotText, candidates.readable};
+  const auto decodes = [&](FileEncoding e) { return candidates.decode.Has(e); };
+  const auto count = std::count_if(kReadings.begin(), kReadings.end(), decodes);
+  if (count > 1) return Judge(bytes, candidates);
+  const auto only = std::find_if(kReadings.begin(), kReadings.end(), decodes);
+  return {count == 1 ? *only : FileEncoding::Cp932, 0, false, FileEncoding::NotText,
+          candidates.readable};
 }
 
 }  // namespace yamikaze::codec

@@ -15,8 +15,8 @@
 // 6. One reading: that one. None: code page 932, with what does not read
 //    replaced. Several: the one whose text looks most like Japanese
 //    (text_look.h), judged on the file's first 64 KB; a guess unless it
-//    looks clearly better than the next, by kDecisiveAverage per character
-//    and kDecisiveScore in all.
+//    looks clearly better than the next: by 2 per character beyond ASCII and
+//    6 in all (three full-width commas 、、、 against Shift_JIS's ｡｢｡｢｡｢).
 #pragma once
 
 #include <cstddef>
@@ -36,10 +36,6 @@ struct Detection {
   // encoding alone, or ISO-2022-JP alone; empty for a file that is no text.
   EncodingSet readable{};
 };
-
-// Rule 6's margins of a clear choice, in text_look.h's scores.
-inline constexpr double kDecisiveAverage = 2.0;
-inline constexpr long kDecisiveScore = 6;
 
 Detection DetectEncoding(std::string_view bytes);
 
