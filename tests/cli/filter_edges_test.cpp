@@ -125,14 +125,15 @@ class Child {
   int out_ = -1;
 };
 
-// Waits until the pipe holds `bytes` unread (the writer has filled it).
-void WaitUntilHolds(int pipe, int bytes) {
+// Waits until the pipe is full: the writer's next write would fail with EAGAIN.
+void WaitUntilFull(int pipe) {
+  const int capacity = fcntl(pipe, F_GETPIPE_SZ);
   const auto deadline = std::chrono::steady_clock::now() + WaitCeiling();
   int held = 0;
-  while (ioctl(pipe, FIONREAD, &held) == 0 && held < bytes &&
+  while (ioctl(pipe, FIONREAD, &held) == 0 && held < capacity &&
          std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  EXPECT_GE(held, bytes) << "the pipe never filled";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(held, capacity) << "the pipe never filled";
 }
 
 using FilterEdges = yamikaze::testing::FilterProcessTest;
@@ -166,7 +167,7 @@ TEST_F(FilterEdges, NonBlockingOutputIsWaitedOn) {
     const int in = open(c.input.c_str(), O_RDONLY | O_CLOEXEC);
     Child child(c.args, in, true);
     close(in);
-    WaitUntilHolds(child.Out(), 1 << 16);  // full: the next write would fail with EAGAIN
+    WaitUntilFull(child.Out());
     EXPECT_TRUE(child.Read() == c.expected);
     EXPECT_EQ(child.Wait(), 0);
   }
