@@ -59,6 +59,22 @@ bool IsFullWidth(Kind kind) {
 
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
+// Whether a half-width sound mark or long-vowel mark stands where no writer
+// puts one: ﾞ after a kana without a voiced form, ﾟ after one outside ﾊ..ﾎ,
+// either, or ｰ, after no kana at all. Kanji read as half-width kana put them
+// anywhere.
+bool MisplacedMark(char16_t c, char16_t previous) {
+  if (c == u'\uFF9E')
+    return !(previous == u'\uFF73' || (previous >= u'\uFF76' && previous <= u'\uFF84') ||
+             (previous >= u'\uFF8A' && previous <= u'\uFF8E'));
+  if (c == u'\uFF9F') return !(previous >= u'\uFF8A' && previous <= u'\uFF8E');
+  if (c == u'\uFF70') return !(previous >= u'\uFF66' && previous <= u'\uFF9F');
+  return false;
+}
+
+// What a misplaced mark scores instead of a half-width kana's.
+constexpr int kMisplacedMarkScore = -4;
+
 }  // namespace
 
 // A kanji after one of the same Shift_JIS row earns nothing, and after two
@@ -70,11 +86,13 @@ TextLook LookOf(std::u16string_view text) {
   Kind previous = Kind::Other;
   std::uint16_t previousCode = 0;
   int sameRow = 0;  // kanji before this one in the same row
+  char16_t before = 0;
   for (const char16_t c : text) {
     if (IsLowSurrogate(c)) continue;  // the pair counts once, by its high half
     const Kind kind = KindOf(c);
     if (kind == Kind::Other && c < 0x80) {
       previous = Kind::Other;
+      before = c;
       continue;
     }
     ++look.characters;
@@ -82,14 +100,16 @@ TextLook LookOf(std::u16string_view text) {
     const bool kanjiRun = kind == Kind::CommonKanji && previous == Kind::CommonKanji &&
                           (code >> 8) == (previousCode >> 8);
     sameRow = kanjiRun ? sameRow + 1 : 0;
-    look.score += sameRow == 0   ? kScores[static_cast<int>(kind)]
-                  : sameRow == 1 ? 0
-                                 : kScores[static_cast<int>(Kind::RareKanji)];
+    look.score += MisplacedMark(c, before) ? kMisplacedMarkScore
+                  : sameRow == 0           ? kScores[static_cast<int>(kind)]
+                  : sameRow == 1           ? 0
+                                           : kScores[static_cast<int>(Kind::RareKanji)];
     if ((IsHalfWidth(kind) && IsFullWidth(previous)) ||
         (IsFullWidth(kind) && IsHalfWidth(previous)))
       look.score += kSwitchScore;
     previous = kind;
     previousCode = code;
+    before = c;
   }
   return look;
 }
