@@ -110,10 +110,11 @@ fuzz-run: fuzz
 	$(call fuzz-one,filter,2048)
 
 # Benchmarks of the engine (fast, reference, plain copy) on prose taken from
-# manpages-ja, the engine's peak memory on one run of 66.7 M kana, the
-# filter against iconv and its peak memory, the filter's start-up in UTF-8
-# and in code page 932, the input method's time per key, and the window's convert,
-# open and save as on 10 MB texts. Build dir build-bench.
+# manpages-ja, the engine's peak memory on one run of 66.7 M kana, the input
+# method's time per key, the codec's detection against its decoding, the filter
+# against iconv and its peak memory, the filter's start-up in UTF-8 and in code
+# page 932, and the window's convert, open and save as on 10 MB texts. Build
+# dir build-bench.
 bench:
 	$(INSTALL_DEPS) packaging/bench-deps.txt
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_BENCH=ON \
@@ -123,6 +124,7 @@ bench:
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
 	build-bench/bin/engine_memory
 	build-bench/bin/composer_bench
+	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/codec_bench
 	bench/filter_speed.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
 	bench/filter_startup.sh build-bench/bin/yamikaze-convert
 	QT_QPA_PLATFORM=offscreen build-bench/bin/convert_bench 10

@@ -29,8 +29,11 @@ void ComplainOfWrite(std::FILE* err, int error) {
   Complain(err, Format(_("cannot write the output: %s"), std::strerror(error)));
 }
 
-void ComplainOfSpool(std::FILE* err, int error) {
-  Complain(err, Format(_("cannot hold the output in a temporary file: %s"), std::strerror(error)));
+// Names the folder: a TMPDIR that does not exist, or that the filter may not
+// write in, is the usual cause.
+void ComplainOfSpool(std::FILE* err, const std::string& folder, int error) {
+  Complain(err, Format(_("cannot hold the output in a temporary file in %s: %s"), folder.c_str(),
+                       std::strerror(error)));
 }
 
 // Without a string of its own: memory has just run out.
@@ -85,8 +88,9 @@ void ComplainOfUnencodable(std::FILE* err, Encoding encoding, char32_t character
 }
 
 // The one line of a fault.
+// `spool`: where --whole holds the output.
 void ComplainOf(const Fault& fault, const FilterOptions& options,
-                const std::vector<std::string>& files, std::FILE* err) {
+                const std::vector<std::string>& files, const OutputSpool* spool, std::FILE* err) {
   switch (fault.kind) {
     case Fault::Kind::kCannotOpen:
     case Fault::Kind::kCannotRead:
@@ -96,7 +100,8 @@ void ComplainOf(const Fault& fault, const FilterOptions& options,
     case Fault::Kind::kUnencodable:
       return ComplainOfUnencodable(err, options.to, fault.character);
     case Fault::Kind::kOutputFailed:
-      return options.whole ? ComplainOfSpool(err, fault.error) : ComplainOfWrite(err, fault.error);
+      return spool != nullptr ? ComplainOfSpool(err, spool->Folder(), fault.error)
+                              : ComplainOfWrite(err, fault.error);
     case Fault::Kind::kOutOfMemory:
       return ComplainOfMemory(err);
   }
@@ -117,7 +122,7 @@ int Stream(const FilterOptions& options, const std::vector<std::string>& files, 
   if (!stream.Flush() && !(fault && fault->kind == Fault::Kind::kOutputFailed))
     fault = Fault{.kind = Fault::Kind::kOutputFailed, .error = errno};
   if (!fault) return 0;
-  ComplainOf(*fault, options, files, err);
+  ComplainOf(*fault, options, files, nullptr, err);
   return 1;
 }
 
@@ -126,11 +131,11 @@ int Whole(const FilterOptions& options, const std::vector<std::string>& files, s
           std::FILE* out, std::FILE* err, std::size_t readBlock, std::size_t pieceSize) {
   OutputSpool spool;
   if (auto fault = FilterPass(options, files, in, spool, readBlock, pieceSize).Run()) {
-    ComplainOf(*fault, options, files, err);
+    ComplainOf(*fault, options, files, &spool, err);
     return 1;
   }
   if (!spool.Finish()) {
-    ComplainOfSpool(err, errno);
+    ComplainOfSpool(err, spool.Folder(), errno);
     return 1;
   }
   if (!spool.CopyTo(out)) {
@@ -150,11 +155,11 @@ int RunFilter(const FilterOptions& options, std::FILE* in, std::FILE* out, std::
     ComplainOfWrite(err, errno);
     return 1;
   }
-  const std::vector<std::string> files =
-      options.files.empty() ? std::vector<std::string>{"-"} : options.files;
   if (readBlock == 0) readBlock = kReadBlock;
   if (pieceSize == 0) pieceSize = kPieceSize;
   try {
+    const std::vector<std::string> files =
+        options.files.empty() ? std::vector<std::string>{"-"} : options.files;
     return options.whole ? Whole(options, files, in, out, err, readBlock, pieceSize)
                          : Stream(options, files, in, out, err, readBlock, pieceSize);
   } catch (const std::bad_alloc&) {

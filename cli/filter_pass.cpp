@@ -43,6 +43,10 @@ long ReadSome(std::FILE* stream, char* to, std::size_t size) {
   }
 }
 
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 // The offset just after the last line feed of `bytes`, 0 when it has none.
 std::size_t LinesEnd(const char* bytes, std::size_t size) {
   const void* feed = memrchr(bytes, '\n', size);
@@ -71,12 +75,14 @@ std::optional<Fault> FilterPass::Run() {
     input_ = input;
     heldOffset_ = 0;
     const std::string& file = files_[input];
-    stream_ = file == "-" ? in_ : std::fopen(file.c_str(), "rb");
+    // Closed however reading ends, memory that runs out in it included.
+    const std::unique_ptr<std::FILE, CloseFile> opened(
+        file == "-" ? nullptr : std::fopen(file.c_str(), "rb"));
+    stream_ = file == "-" ? in_ : opened.get();
     if (stream_ == nullptr)
       return InputFails(Fault{.kind = Fault::Kind::kCannotOpen, .input = input, .error = errno});
     inputEnded_ = false;
     auto fault = ReadInput(input + 1 == files_.size());
-    if (stream_ != in_) std::fclose(stream_);
     stream_ = nullptr;
     if (fault) return fault;
   }

@@ -17,7 +17,8 @@ class OutputSpool final : public OutputSink {
  public:
   static constexpr std::size_t kInMemory = 4u << 20;  // bytes held before spilling
 
-  OutputSpool() = default;
+  // In $TMPDIR, or /tmp.
+  OutputSpool();
   ~OutputSpool();
   OutputSpool(const OutputSpool&) = delete;
   OutputSpool& operator=(const OutputSpool&) = delete;
@@ -32,9 +33,14 @@ class OutputSpool final : public OutputSink {
   // Writes everything held to `out` and flushes it. False on failure, with errno.
   bool CopyTo(std::FILE* out);
 
+  // The folder of the temporary file, for the message when it fails.
+  const std::string& Folder() const { return folder_; }
+
  private:
   bool Spill();
+  bool CopyThroughStdio(std::FILE* out);
 
+  std::string folder_;
   std::string memory_;
   std::FILE* file_ = nullptr;  // the temporary file, once spilled
 };

@@ -6,6 +6,7 @@
 #include "yamikaze/codec/cp932.h"
 #include "yamikaze/codec/euc_jp.h"
 #include "yamikaze/codec/iso_2022_jp.h"
+#include "yamikaze/codec/text_look.h"
 #include "yamikaze/codec/utf8.h"
 
 namespace yamikaze::codec {
@@ -23,73 +24,114 @@ constexpr std::array<Mark, 3> kMarks{{
     {"\xFE\xFF", FileEncoding::Utf16Be},
 }};
 
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+// Rule 5's UTF-8 with damaged bytes: well-formed sequences per ill-formed
+// part, and well-formed sequences at least.
+constexpr std::size_t kUtf8Ratio = 3;
+constexpr std::size_t kUtf8Least = 8;
+
+// The bytes whose readings are compared: enough to judge, whatever the file's size.
+constexpr std::size_t kJudgedBytes = 64 * 1024;
+
+// Rule 6's margins of a clear choice, in text_look.h's scores: per character
+// beyond ASCII, and in all.
+constexpr double kDecisiveAverage = 2.0;
+constexpr long kDecisiveScore = 6;
+
+// The readings rule 5 considers, in the order that wins a tie.
+constexpr std::array<FileEncoding, 3> kReadings{FileEncoding::Cp932, FileEncoding::Utf8,
+                                                FileEncoding::EucJp};
 
 bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(),
                      [](char b) { return static_cast<unsigned char>(b) < 0x80; });
 }
 
-// Whether every character of the (valid) UTF-8 beyond ASCII takes two bytes.
-bool OnlyTwoByteCharacters(std::string_view bytes) {
-  return std::none_of(bytes.begin(), bytes.end(),
-                      [](char b) { return static_cast<unsigned char>(b) >= 0xE0; });
+// The file's first bytes, cut after a line feed when one is near the cut,
+// so that no character is cut.
+std::string_view JudgedPart(std::string_view bytes) {
+  if (bytes.size() <= kJudgedBytes) return bytes;
+  const std::string_view part = bytes.substr(0, kJudgedBytes);
+  const std::size_t feed = part.rfind('\n');
+  return feed == std::string_view::npos ? part : part.substr(0, feed + 1);
 }
 
-// Whether EUC-JP's hiragana (row 4, A4 A1..A4 F3) make up a quarter of the
-// two-byte characters of the (valid) EUC-JP bytes, and at least two.
-bool MostlyEucJpHiragana(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t pairs = 0, hiragana = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const unsigned char b = bytes[at];
-    if (b < 0x80) {
-      ++at;
-    } else if (b == 0x8F) {
-      at += 3;
-    } else {
-      ++pairs;
-      if (b == 0xA4 && bytes[at + 1] <= 0xF3) ++hiragana;
-      at += 2;
-    }
+TextLook LookIn(FileEncoding encoding, std::string_view bytes) {
+  switch (encoding) {
+    case FileEncoding::Utf8:
+      return LookOf(DecodeUtf8(bytes).text);
+    case FileEncoding::EucJp:
+      return LookOf(DecodeEucJp(bytes).text);
+    default:
+      return LookOf(DecodeCp932(bytes).text);
   }
-  return hiragana >= 2 && hiragana * 4 >= pairs;
 }
 
-// Whether bytes that are not valid UTF-8 are UTF-8 all the same, with a few
-// stray bytes: at least eight well-formed characters beyond ASCII for each
-// ill-formed part. Shift_JIS read as UTF-8 fails at almost every character.
-bool MostlyUtf8(std::string_view bytes) {
-  const DecodedText read = DecodeUtf8(bytes);
-  const std::size_t beyondAscii =
-      static_cast<std::size_t>(std::count_if(read.text.begin(), read.text.end(), [](char16_t c) {
-        return c >= 0x80 && !IsLowSurrogate(c);
-      }));
-  const std::size_t wellFormed = beyondAscii - read.replaced;
-  return wellFormed >= 8 && wellFormed >= 8 * read.replaced;
+struct Candidates {
+  EncodingSet decode;    // the readings of rule 5
+  EncodingSet readable;  // those of them that read every byte
+};
+
+Candidates CandidatesOf(std::string_view bytes) {
+  Candidates found;
+  const Utf8Count utf8 = CountUtf8(bytes, kUtf8Ratio, kUtf8Least);
+  if (!utf8.stopped && utf8.illFormed == 0) {
+    found.readable.Add(FileEncoding::Utf8);
+    found.decode.Add(FileEncoding::Utf8);
+  } else if (!utf8.stopped && utf8.wellFormed >= kUtf8Least &&
+             utf8.wellFormed >= kUtf8Ratio * utf8.illFormed) {
+    found.decode.Add(FileEncoding::Utf8);
+  }
+  if (!FirstBadCp932(bytes)) found.readable.Add(FileEncoding::Cp932);
+  if (!FirstBadEucJp(bytes)) found.readable.Add(FileEncoding::EucJp);
+  for (const FileEncoding encoding : {FileEncoding::Cp932, FileEncoding::EucJp})
+    if (found.readable.Has(encoding)) found.decode.Add(encoding);
+  return found;
+}
+
+// Rule 6 between several readings.
+Detection Judge(std::string_view bytes, const Candidates& candidates) {
+  const std::string_view part = JudgedPart(bytes);
+  struct Judged {
+    FileEncoding encoding;
+    TextLook look;
+  };
+  std::array<Judged, kReadings.size()> judged{};
+  std::size_t count = 0;
+  for (const FileEncoding encoding : kReadings)
+    if (candidates.decode.Has(encoding)) judged[count++] = {encoding, LookIn(encoding, part)};
+  // Stable: the order of kReadings wins a tie.
+  std::stable_sort(judged.begin(), judged.begin() + count, [](const Judged& a, const Judged& b) {
+    return a.look.Average() > b.look.Average();
+  });
+  const Judged& best = judged[0];
+  const Judged& next = judged[1];
+  const bool clear = best.look.Average() - next.look.Average() >= kDecisiveAverage &&
+                     best.look.score - next.look.score >= kDecisiveScore;
+  return {best.encoding, 0, !clear, next.encoding, candidates.readable};
 }
 
 }  // namespace
 
 Detection DetectEncoding(std::string_view bytes) {
   for (const Mark& mark : kMarks)
-    if (bytes.starts_with(mark.bytes)) return {mark.encoding, mark.bytes.size(), false};
+    if (bytes.starts_with(mark.bytes))
+      return {mark.encoding, mark.bytes.size(), false, FileEncoding::NotText, {mark.encoding}};
   if (bytes.find('\0') != std::string_view::npos) return {FileEncoding::NotText};
-  if (LooksLikeIso2022Jp(bytes)) return {FileEncoding::Iso2022Jp};
-  if (IsAscii(bytes)) return {FileEncoding::Cp932};
-  if (!FirstBadUtf8(bytes)) {
-    // A Japanese text in UTF-8 fails the first test at its first kana, and is
-    // never scanned as code page 932.
-    if (OnlyTwoByteCharacters(bytes) && !FirstBadCp932(bytes))
-      return {FileEncoding::Cp932, 0, true, FileEncoding::Utf8};
-    return {FileEncoding::Utf8};
-  }
-  const bool cp932 = !FirstBadCp932(bytes);
-  if (MostlyUtf8(bytes)) return {FileEncoding::Utf8, 0, cp932, FileEncoding::Cp932};
-  const bool eucJp = !FirstBadEucJp(bytes);
-  if (eucJp && (!cp932 || MostlyEucJpHiragana(bytes)))
-    return {FileEncoding::EucJp, 0, cp932, FileEncoding::Cp932};
-  return {FileEncoding::Cp932};
+  if (LooksLikeIso2022Jp(bytes))
+    return {FileEncoding::Iso2022Jp, 0, false, FileEncoding::NotText, {FileEncoding::Iso2022Jp}};
+  if (IsAscii(bytes))
+    return {FileEncoding::Cp932,
+            0,
+            false,
+            FileEncoding::NotText,
+            {FileEncoding::Cp932, FileEncoding::Utf8, FileEncoding::EucJp}};
+  const Candidates candidates = CandidatesOf(bytes);
+  const auto decodes = [&](FileEncoding e) { return candidates.decode.Has(e); };
+  const auto count = std::count_if(kReadings.begin(), kReadings.end(), decodes);
+  if (count > 1) return Judge(bytes, candidates);
+  const auto only = std::find_if(kReadings.begin(), kReadings.end(), decodes);
+  return {count == 1 ? *only : FileEncoding::Cp932, 0, false, FileEncoding::NotText,
+          candidates.readable};
 }
 
 }  // namespace yamikaze::codec

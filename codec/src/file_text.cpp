@@ -1,5 +1,7 @@
 #include "yamikaze/codec/file_text.h"
 
+#include <utility>
+
 #include "yamikaze/codec/cp932.h"
 #include "yamikaze/codec/euc_jp.h"
 #include "yamikaze/codec/iso_2022_jp.h"
@@ -7,28 +9,57 @@
 #include "yamikaze/codec/utf8.h"
 
 namespace yamikaze::codec {
+namespace {
 
-FileText ReadFileText(std::string_view bytes) {
-  const Detection detection = DetectEncoding(bytes);
+// The byte-order mark of each encoding that has one.
+std::string_view MarkOf(FileEncoding encoding) {
+  switch (encoding) {
+    case FileEncoding::Utf8:
+      return "\xEF\xBB\xBF";
+    case FileEncoding::Utf16Le:
+      return "\xFF\xFE";
+    case FileEncoding::Utf16Be:
+      return "\xFE\xFF";
+    default:
+      return {};
+  }
+}
+
+DecodedText Decode(std::string_view bytes, const Detection& detection) {
   const std::string_view text = bytes.substr(detection.markSize);
   const std::size_t offset = detection.markSize;
   switch (detection.encoding) {
     case FileEncoding::Cp932:
-      return {detection, DecodeCp932(text, offset)};
+      return DecodeCp932(text, offset);
     case FileEncoding::Utf8:
-      return {detection, DecodeUtf8(text, offset)};
+      return DecodeUtf8(text, offset);
     case FileEncoding::Utf16Le:
-      return {detection, DecodeUtf16(text, ByteOrder::LittleEndian, offset)};
+      return DecodeUtf16(text, ByteOrder::LittleEndian, offset);
     case FileEncoding::Utf16Be:
-      return {detection, DecodeUtf16(text, ByteOrder::BigEndian, offset)};
+      return DecodeUtf16(text, ByteOrder::BigEndian, offset);
     case FileEncoding::EucJp:
-      return {detection, DecodeEucJp(text, offset)};
+      return DecodeEucJp(text, offset);
     case FileEncoding::Iso2022Jp:
-      return {detection, DecodeIso2022Jp(text, offset)};
+      return DecodeIso2022Jp(text, offset);
     case FileEncoding::NotText:
       break;
   }
-  return {detection, {}};
+  return {};
+}
+
+}  // namespace
+
+FileText ReadFileText(std::string_view bytes) {
+  const Detection detection = DetectEncoding(bytes);
+  return {detection, Decode(bytes, detection)};
+}
+
+FileText ReadFileTextAs(std::string_view bytes, FileEncoding encoding) {
+  const std::string_view mark = MarkOf(encoding);
+  Detection detection{encoding, !mark.empty() && bytes.starts_with(mark) ? mark.size() : 0};
+  DecodedText decoded = Decode(bytes, detection);
+  if (decoded.replaced == 0 && encoding != FileEncoding::NotText) detection.readable.Add(encoding);
+  return {detection, std::move(decoded)};
 }
 
 }  // namespace yamikaze::codec

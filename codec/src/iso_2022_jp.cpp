@@ -1,5 +1,7 @@
 #include "yamikaze/codec/iso_2022_jp.h"
 
+#include <utility>
+
 #include "yamikaze/codec/jis_x_0208.h"
 
 namespace yamikaze::codec {
@@ -7,25 +9,48 @@ namespace {
 
 constexpr unsigned char kEscape = 0x1B;
 
-enum class Set { Ascii, Roman, Katakana, JisX0208 };
+// Unknown: a set named by an escape this reader does not know, whose bytes
+// it cannot tell apart.
+enum class Set { Ascii, Roman, Katakana, JisX0208, JisX0213Plane1, Unknown };
 
 struct Designation {
-  char intermediate, final;
+  std::string_view escape;
   Set set;
 };
 
-// The escape sequences this reader knows, each ESC and two bytes.
+// The escape sequences this reader knows. JIS X 0213's first plane (2000 and
+// 2004) is read where it shares JIS X 0208's rows.
 constexpr Designation kDesignations[] = {
-    {'(', 'B', Set::Ascii},    {'(', 'J', Set::Roman},    {'(', 'I', Set::Katakana},
-    {'$', '@', Set::JisX0208}, {'$', 'B', Set::JisX0208},
+    {"\x1B(B", Set::Ascii},           {"\x1B(J", Set::Roman},    {"\x1B(I", Set::Katakana},
+    {"\x1B$@", Set::JisX0208},        {"\x1B$B", Set::JisX0208}, {"\x1B$(O", Set::JisX0213Plane1},
+    {"\x1B$(Q", Set::JisX0213Plane1},
 };
 
-// The set the escape at `at` switches to, or nothing when it is unknown.
-const Designation* DesignationAt(std::string_view bytes, std::size_t at) {
-  if (at + 2 >= bytes.size()) return nullptr;
+// The escape at `at`: its length and the set it switches to (Unknown when
+// this reader does not know it); a length of 0 when the ESC starts no escape
+// sequence (intermediate bytes 0x20..0x2F, then a final byte 0x30..0x7E).
+struct Escape {
+  std::size_t length;
+  Set set;
+};
+
+Escape EscapeAt(std::string_view bytes, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2F) ++end;
+  if (end == bytes.size() || bytes[end] < 0x30 || bytes[end] > 0x7E) return {0, Set::Unknown};
+  const std::string_view escape = bytes.substr(at, end + 1 - at);
   for (const Designation& d : kDesignations)
-    if (bytes[at + 1] == d.intermediate && bytes[at + 2] == d.final) return &d;
-  return nullptr;
+    if (escape == d.escape) return {escape.size(), d.set};
+  return {escape.size(), Set::Unknown};
+}
+
+constexpr bool IsGraphic(unsigned char b) { return b >= 0x21 && b <= 0x7E; }
+
+// JIS X 0213's first plane holds JIS X 0208's rows 1..8 and 16..84 (filling
+// their empty cells, which read as U+FFFD here) and rows of its own.
+constexpr bool SharedWithJisX0208(unsigned first) {
+  const unsigned row = first - 0x20;
+  return (row >= 1 && row <= 8) || (row >= 16 && row <= 84);
 }
 
 }  // namespace
@@ -35,54 +60,110 @@ bool LooksLikeIso2022Jp(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     if (static_cast<unsigned char>(bytes[at]) >= 0x80) return false;
     if (bytes[at] != kEscape) continue;
-    const Designation* d = DesignationAt(bytes, at);
-    if (d != nullptr && d->set == Set::JisX0208) switches = true;
+    const Set set = EscapeAt(bytes, at).set;
+    if (set == Set::JisX0208 || set == Set::JisX0213Plane1) switches = true;
   }
   return switches;
 }
 
-DecodedText DecodeIso2022Jp(std::string_view text, std::size_t offset) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  DecodedText decoded;
-  decoded.text.reserve(text.size());
-  Set set = Set::Ascii;
-  for (std::size_t at = 0; at < text.size();) {
-    const unsigned char b = bytes[at];
-    if (b == kEscape) {
-      if (const Designation* d = DesignationAt(text, at)) {
-        set = d->set;
-        at += 3;
-      } else {
-        decoded.Replace(offset + at++);
-      }
-    } else if (b >= 0x80) {
-      decoded.Replace(offset + at++);
-    } else if (b < 0x21 || b == 0x7F) {
-      decoded.text += static_cast<char16_t>(b);  // line ends and controls in every set
-      ++at;
-    } else if (set == Set::JisX0208) {
-      const char16_t c =
-          at + 1 < text.size() ? JisX0208Character(b, bytes[at + 1]) : Cp932Table::kNoCharacter;
-      if (c == Cp932Table::kNoCharacter)
-        decoded.Replace(offset + at);
+namespace {
+
+// The bytes of one decoding, walked set by set.
+class Reader {
+ public:
+  Reader(std::string_view text, std::size_t offset)
+      : text_(text), bytes_(reinterpret_cast<const unsigned char*>(text.data())), offset_(offset) {
+    decoded_.text.reserve(text.size());
+  }
+
+  DecodedText Read() {
+    while (at_ < text_.size()) {
+      const unsigned char b = bytes_[at_];
+      if (b == kEscape)
+        Switch();
+      else if (b >= 0x80)
+        decoded_.Replace(offset_ + at_++);
+      else if (!IsGraphic(b))
+        Put(b, 1);  // line ends and controls in every set
+      else if (set_ == Set::Unknown)
+        SkipUnknown();
+      else if (set_ == Set::JisX0208 || set_ == Set::JisX0213Plane1)
+        ReadPair();
       else
-        decoded.text += c;
-      at += at + 1 < text.size() && bytes[at + 1] >= 0x21 ? 2 : 1;
-    } else if (set == Set::Katakana) {
-      if (b <= 0x5F)
-        decoded.text += static_cast<char16_t>(0xFF61 + b - 0x21);
-      else
-        decoded.Replace(offset + at);
-      ++at;
-    } else if (set == Set::Roman && (b == 0x5C || b == 0x7E)) {
-      decoded.text += b == 0x5C ? u'\u00A5' : u'\u203E';  // yen sign, overline
-      ++at;
+        ReadSingle(b);
+    }
+    return std::move(decoded_);
+  }
+
+ private:
+  void Put(char16_t c, std::size_t length) {
+    decoded_.text += c;
+    at_ += length;
+  }
+
+  // An unknown escape is one U+FFFD with the text right after it.
+  void Switch() {
+    const Escape escape = EscapeAt(text_, at_);
+    if (escape.length == 0) {
+      decoded_.Replace(offset_ + at_++);
+      return;
+    }
+    set_ = escape.set;
+    if (set_ == Set::Unknown) {
+      SkipUnknown();
+      return;
+    }
+    at_ += escape.length;
+  }
+
+  // The one U+FFFD of an unknown set's bytes up to the next control or escape.
+  void SkipUnknown() {
+    decoded_.Replace(offset_ + at_);
+    if (bytes_[at_] == kEscape) at_ += EscapeAt(text_, at_).length;
+    while (at_ < text_.size() && IsGraphic(bytes_[at_])) ++at_;
+  }
+
+  // A first byte without its second reads as U+FFFD alone: the control or
+  // escape after it keeps its meaning.
+  void ReadPair() {
+    const unsigned char first = bytes_[at_];
+    const bool pair = at_ + 1 < text_.size() && IsGraphic(bytes_[at_ + 1]);
+    const bool shared = set_ == Set::JisX0208 || SharedWithJisX0208(first);
+    const char16_t c =
+        pair && shared ? JisX0208Character(first, bytes_[at_ + 1]) : Cp932Table::kNoCharacter;
+    if (c == Cp932Table::kNoCharacter) {
+      decoded_.Replace(offset_ + at_);
+      at_ += pair ? 2 : 1;
     } else {
-      decoded.text += static_cast<char16_t>(b);
-      ++at;
+      Put(c, 2);
     }
   }
-  return decoded;
+
+  void ReadSingle(unsigned char b) {
+    if (set_ == Set::Katakana) {
+      if (b <= 0x5F)
+        Put(static_cast<char16_t>(0xFF61 + b - 0x21), 1);
+      else
+        decoded_.Replace(offset_ + at_++);
+    } else if (set_ == Set::Roman && (b == 0x5C || b == 0x7E)) {
+      Put(b == 0x5C ? u'\u00A5' : u'\u203E', 1);  // yen sign, overline
+    } else {
+      Put(b, 1);
+    }
+  }
+
+  std::string_view text_;
+  const unsigned char* bytes_;
+  std::size_t offset_;
+  std::size_t at_ = 0;
+  Set set_ = Set::Ascii;
+  DecodedText decoded_;
+};
+
+}  // namespace
+
+DecodedText DecodeIso2022Jp(std::string_view text, std::size_t offset) {
+  return Reader(text, offset).Read();
 }
 
 }  // namespace yamikaze::codec

@@ -104,6 +104,39 @@ std::optional<std::size_t> FirstBadUtf8(std::string_view text) {
   return std::nullopt;
 }
 
+// The bound is checked at every ill-formed part, the only step that lowers
+// what the rest could reach.
+Utf8Count CountUtf8(std::string_view text, std::size_t ratio, std::size_t least) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  Utf8Count count;
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char lead = bytes[at];
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    if (lead >= 0xE1 && lead != 0xED && lead <= 0xEF && text.size() - at >= 3 &&
+        IsContinuation(bytes[at + 1]) && IsContinuation(bytes[at + 2])) {
+      ++count.wellFormed;  // kana and kanji, as DecodeUtf8 takes them
+      at += 3;
+      continue;
+    }
+    const Sequence sequence = SequenceAt(bytes, text.size(), at);
+    at += sequence.length;
+    if (sequence.wellFormed) {
+      ++count.wellFormed;
+      continue;
+    }
+    ++count.illFormed;
+    const std::size_t reach = count.wellFormed + (text.size() - at) / 2;
+    if (reach < least || reach < ratio * count.illFormed) {
+      count.stopped = true;
+      return count;
+    }
+  }
+  return count;
+}
+
 namespace {
 
 constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }

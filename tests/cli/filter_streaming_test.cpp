@@ -327,21 +327,22 @@ TEST_F(FilterStreamingProcess, TemporaryFileIsGoneAfterALargeInput) {
   }
 }
 
-// A $TMPDIR that cannot hold a file fails --whole on a large input, and is no
-// matter to the filter that streams: it holds no temporary file.
+// A $TMPDIR that cannot hold a file fails --whole on a large input, named in
+// its one line, and is no matter to the filter that streams: it holds no
+// temporary file.
 TEST_F(FilterStreamingProcess, SpoolThatCannotBeWrittenFailsOnlyWhole) {
   std::ofstream(dir_ / "file")
       << "a regular file";  // no directory can be made under it, even by root
   const std::u16string text = GeneratedText(11, 3'000'000);
   const std::string input = Encoded(text, Encoding::Utf8);
-  const std::string tmpdir = "TMPDIR=" + yamikaze::testing::Quoted(dir_ / "file" / "tmp");
+  const fs::path unusable = dir_ / "file" / "tmp";
+  const std::string tmpdir = "TMPDIR=" + yamikaze::testing::Quoted(unusable);
   const auto whole = Run("--whole", input, tmpdir);
   EXPECT_EQ(whole.status, 1);
   EXPECT_EQ(whole.out, "");
   const std::string& err = whole.err;
-  EXPECT_EQ(err.rfind("yamikaze-convert: cannot hold the output in a temporary file: ", 0), 0u)
-      << err;
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err, "yamikaze-convert: cannot hold the output in a temporary file in " +
+                     unusable.string() + ": Not a directory\n");
   const auto streamed = Run("", input, tmpdir);
   EXPECT_EQ(streamed.status, 0) << streamed.err;
   EXPECT_TRUE(streamed.out == Encoded(Convert(text), Encoding::Utf8));
@@ -361,8 +362,8 @@ TEST_F(FilterStreamingProcess, SpoolFullOnItsLastWriteIsTheTemporaryFilesFault) 
       " 2> " + yamikaze::testing::Quoted(err) + "\" | cat > " + yamikaze::testing::Quoted(out);
   EXPECT_EQ(std::system(command.c_str()), 0);  // the status of cat, which takes what comes
   EXPECT_EQ(Read(out), "");
-  EXPECT_EQ(Read(err),
-            "yamikaze-convert: cannot hold the output in a temporary file: File too large\n");
+  EXPECT_EQ(Read(err), "yamikaze-convert: cannot hold the output in a temporary file in " +
+                           dir_.string() + ": File too large\n");
 }
 
 }  // namespace

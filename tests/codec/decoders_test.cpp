@@ -8,6 +8,7 @@
 #include "yamikaze/codec/cp932_table.h"
 #include "yamikaze/codec/encoding_detection.h"
 #include "yamikaze/codec/euc_jp.h"
+#include "yamikaze/codec/file_text.h"
 #include "yamikaze/codec/iso_2022_jp.h"
 #include "yamikaze/codec/utf16.h"
 #include "yamikaze/codec/utf8.h"
@@ -76,18 +77,58 @@ TEST(Decoders, EucJpKatakanaRowsAndJisX0212) {
                      {"NEC row 13", "\xAD\xA1", u"①", 0, 0},
                      {"JIS X 0212 has no table", "\x8F\xB0\xA1z", u"\uFFFDz", 1, 0},
                      {"lone first byte before ASCII", "\xB0z", u"\uFFFDz", 1, 0},
+                     {"the first half-width katakana", "\x8E\xA1", u"\uFF61", 0, 0},
+                     {"the last half-width katakana", "\x8E\xDF", u"\uFF9F", 0, 0},
+                     {"below the half-width katakana", "\x8E\xA0", u"\uFFFD", 1, 0},
+                     {"above the half-width katakana", "\x8E\xE0", u"\uFFFD", 1, 0},
                  });
 }
 
 TEST(Decoders, Iso2022JpSets) {
+  ExpectReadings(
+      DecodeIso2022Jp,
+      {
+          {"JIS X 0208 by ESC $ @", "\x1B$@$M$3\x1B(B", u"ねこ", 0, 0},
+          {"Roman: yen sign and overline", "\x1B(J\\~\x1B(B\\", u"\u00A5\u203E\\", 0, 0},
+          {"katakana set", "\x1B(I1]\x1B(B", u"ｱﾝ", 0, 0},
+          {"eight-bit byte", "a\xA4", u"a\uFFFD", 1, 1},
+          {"a lone first byte keeps the line feed after it", "\x1B$B0\n\x1B(B", u"\uFFFD\n", 1, 3},
+          {"a lone first byte at the end", "\x1B$B$\"0", u"\u3042\uFFFD", 1, 5},
+      });
+}
+
+// An escape the reader does not know replaces itself and the text it
+// introduces, up to the next known escape, however that text runs.
+TEST(Decoders, Iso2022JpUnknownEscapesTakeTheirText) {
   ExpectReadings(DecodeIso2022Jp,
                  {
-                     {"JIS X 0208 by ESC $ @", "\x1B$@$M$3\x1B(B", u"ねこ", 0, 0},
-                     {"Roman: yen sign and overline", "\x1B(J\\~\x1B(B\\", u"\u00A5\u203E\\", 0, 0},
-                     {"katakana set", "\x1B(I1]\x1B(B", u"ｱﾝ", 0, 0},
-                     {"unknown escape", "\x1B(Za", u"\uFFFD(Za", 1, 0},
-                     {"eight-bit byte", "a\xA4", u"a\uFFFD", 1, 1},
+                     {"one set of one byte", "\x1B(Za", u"\uFFFD", 1, 0},
+                     {"JIS X 0212 between JIS X 0208", "\x1B$B$\"\x1B$(D0!0\"\x1B$B$(\x1B(B",
+                      u"\u3042\uFFFD\u3048", 1, 5},
+                     {"controls stay themselves, each run after them is one more",
+                      "\x1B$(D0!\r\n0!0!\n\x1B(Bz", u"\uFFFD\r\n\uFFFD\nz", 2, 0},
+                     {"until the end", "a\x1B$)C!!", u"a\uFFFD", 1, 1},
+                     {"an ESC that starts no escape is one byte", "\x1B\x1B(Bz", u"\uFFFDz", 1, 0},
+                     {"an ESC at the end", "z\x1B", u"z\uFFFD", 1, 1},
                  });
+}
+
+// ISO-2022-JP-2004: JIS X 0213's first plane reads where it shares JIS X
+// 0208's rows (1 to 8, 16 to 84); its own characters, in cells JIS X 0208
+// leaves empty and in its own rows, read as U+FFFD.
+TEST(Decoders, Iso2022Jp2004SharesJisX0208Rows) {
+  ExpectReadings(
+      DecodeIso2022Jp,
+      {
+          {"kana and kanji", "\x1B$(Q$M$3G-\x1B(B", u"ねこ猫", 0, 0},
+          {"the 2000 edition's escape", "\x1B$(O$M\x1B(B", u"ね", 0, 0},
+          {"row 84's last kanji of JIS X 0208", "\x1B$(Qt&", u"\u7199", 0, 0},
+          {"a cell JIS X 0208 leaves empty", "\x1B$(Q\"/", u"\uFFFD", 1, 4},
+          {"row 13, which code page 932 fills for JIS X 0208", "\x1B$(Q-!", u"\uFFFD", 1, 4},
+          {"row 85", "\x1B$(Qu!", u"\uFFFD", 1, 4},
+      });
+  EXPECT_TRUE(LooksLikeIso2022Jp("\x1B$(Q$M\x1B(B"));
+  EXPECT_FALSE(LooksLikeIso2022Jp("\x1B$(D0!\x1B(B"));
 }
 
 TEST(Decoders, Cp932ControlCodesAreTheirOwn) {
@@ -114,10 +155,13 @@ TEST(Detection, RulesInTheirOrder) {
       {"ASCII", "plain", FileEncoding::Cp932, false},
       {"three-byte UTF-8 is never half-width", "\xE3\x81\x82", FileEncoding::Utf8, false},
       {"two-byte UTF-8 that is no Shift_JIS", "\xC8\x84", FileEncoding::Utf8, false},
-      {"two-byte UTF-8 that is Shift_JIS too", "\xC8\x80", FileEncoding::Cp932, true},
-      {"EUC-JP of a single hiragana stays Shift_JIS", "\xA4\xA2", FileEncoding::Cp932, false},
+      {"two-byte UTF-8 whose Shift_JIS holds a C1 control", "\xC8\x80", FileEncoding::Utf8, false},
+      {"two-byte UTF-8 that reads as half-width katakana", "\xC3\xA9", FileEncoding::Cp932, true},
+      {"EUC-JP of a single hiragana", "\xA4\xA2", FileEncoding::EucJp, true},
       {"EUC-JP that Shift_JIS cannot read", "\xB0\xA1\xE0\xFE", FileEncoding::EucJp, false},
       {"an escape to ASCII alone is no ISO-2022-JP", "\x1B(Babc", FileEncoding::Cp932, false},
+      {"ISO-2022-JP-2004", "\x1B$(Q$M\x1B(B", FileEncoding::Iso2022Jp, false},
+      {"UTF-8 kana that Shift_JIS reads too", "\xE3\x83\xA8", FileEncoding::Utf8, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,6 +169,66 @@ TEST(Detection, RulesInTheirOrder) {
     EXPECT_EQ(detection.encoding, c.encoding);
     EXPECT_EQ(detection.guessed, c.guessed);
   }
+}
+
+// The readings a user may choose instead: every encoding that reads every
+// byte, whichever was chosen.
+TEST(Detection, NamesEveryReadingThatDecodes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    EncodingSet readable;
+  };
+  const Case cases[] = {
+      {"EUC-JP katakana", "\xA5\xA2", {FileEncoding::Cp932, FileEncoding::EucJp}},
+      {"UTF-8 kana", "\xE3\x83\xA8", {FileEncoding::Utf8, FileEncoding::Cp932}},
+      {"damaged UTF-8 that Shift_JIS reads",
+       "\xE3\x82\x88\xE3\x82\x8D\xE3\x81\x97\xE3\x81\x8F\xFF\xE3\x83\x9F\xE3\x83\xAB\xE3\x82"
+       "\xAD\xE3\x83\xBC\xFE",
+       {FileEncoding::Cp932}},
+      {"ASCII", "abc", {FileEncoding::Utf8, FileEncoding::Cp932, FileEncoding::EucJp}},
+      {"a mark", "\xFF\xFEz\0", {FileEncoding::Utf16Le}},
+      {"ISO-2022-JP", "\x1B$B$M\x1B(B", {FileEncoding::Iso2022Jp}},
+      {"no text", std::string("a\0", 2), {}},
+      {"none", "\x85@", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(DetectEncoding(c.bytes).readable == c.readable);
+  }
+}
+
+// The count of UTF-8 that detection reads stops where the answer is known:
+// once the bytes left could not bring the well-formed sequences up to the
+// ratio, and not a part before.
+TEST(Detection, Utf8CountStopsWhenTheAnswerIsKnown) {
+  const std::string kana = "\xE3\x83\xA8";
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes += "\x85";
+  bytes += kana + kana + kana;  // 9 bytes left: 4 more sequences at most
+  const Utf8Count stopped = CountUtf8(bytes, 3, 1);
+  EXPECT_TRUE(stopped.stopped);
+  EXPECT_EQ(stopped.illFormed, 2u);  // at the second, 0 + 11 / 2 < 3 * 2
+  EXPECT_EQ(stopped.wellFormed, 0u);
+  const Utf8Count whole = CountUtf8("\x85" + kana + kana + kana, 3, 1);
+  EXPECT_FALSE(whole.stopped);
+  EXPECT_EQ(whole.illFormed, 1u);
+  EXPECT_EQ(whole.wellFormed, 3u);
+  EXPECT_TRUE(CountUtf8(kana + "\x85", 1, 2).stopped);  // short of the least
+}
+
+// Reopening in another encoding reads every byte in it, whatever detection chose.
+TEST(FileTextAs, ReadsInTheChosenEncoding) {
+  const FileText euc = ReadFileTextAs("\xA5\xA2", FileEncoding::Cp932);
+  EXPECT_EQ(euc.decoded.text, u"\uFF65\uFF62");
+  EXPECT_EQ(euc.detection.encoding, FileEncoding::Cp932);
+  EXPECT_FALSE(euc.detection.guessed);
+  const FileText marked = ReadFileTextAs("\xEF\xBB\xBF\xE3\x83\xA8\xFF", FileEncoding::Utf8);
+  EXPECT_EQ(marked.decoded.text, u"\u30E8\uFFFD");
+  EXPECT_EQ(marked.decoded.firstBad, 6u);
+  const FileText unmarked = ReadFileTextAs("\xEF\xBB\xBF", FileEncoding::Cp932);
+  EXPECT_EQ(unmarked.decoded.text, u"\uFFFD\uFF7F");  // no mark of code page 932's
+  EXPECT_EQ(unmarked.decoded.replaced, 1u);
 }
 
 TEST(Encoders, RefuseAtTheFirstUnencodableUnit) {

@@ -208,8 +208,10 @@ void FileCommandsTest::openFillsInputBox_data() {
       << QByteArray("C:\\") << QStringLiteral("C:\\\r\n") << QString();
   QTest::newRow("0x8740 is the circled one")
       << QByteArray("\x87\x40") << QStringLiteral("①\r\n") << QString();
+  // B1 DD is also EUC-JP's 榎, which looks as likely: Shift_JIS is chosen and told.
   QTest::newRow("half-width katakana")
-      << QByteArray("\xB1\xDD") << QStringLiteral("ｱﾝ\r\n") << QString();
+      << QByteArray("\xB1\xDD") << QStringLiteral("ｱﾝ\r\n")
+      << GuessNotice(QStringLiteral("Shift_JIS"), QStringLiteral("EUC-JP"));
   QTest::newRow("control codes 1A 1C 7F keep their code")
       << QByteArray("\x1A\x1C\x7F") << QStringLiteral("\u001A\u001C\u007F\r\n") << QString();
   QTest::newRow("UTF-8 without BOM") << kYoroshikuUtf8 + "\n"

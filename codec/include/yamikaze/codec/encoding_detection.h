@@ -4,23 +4,19 @@
 //    part of the text.
 // 2. A NUL byte (outside UTF-16) means the file is no text: a picture, a
 //    program, an archive.
-// 3. Seven-bit bytes that switch to JIS X 0208 by an escape are ISO-2022-JP.
-// 4. Valid UTF-8 with a character beyond ASCII is UTF-8, unless its UTF-8
-//    reading holds only two-byte characters (U+0080..U+07FF, never Japanese)
-//    and the bytes are also valid code page 932: then they are half-width
-//    katakana, far more common in this tool's files than accented Latin
-//    letters alone (ﾈｺ, C8 BA, is also Ⱥ).
-// 5. Bytes that are not valid UTF-8 but hold eight well-formed UTF-8
-//    characters beyond ASCII for each ill-formed part are UTF-8 with a few
-//    stray bytes, which read as U+FFFD: Shift_JIS fails as UTF-8 at almost
-//    every character.
-// 6. Otherwise code page 932, unless the bytes are not valid code page 932
-//    but valid EUC-JP, or valid both ways with EUC-JP's hiragana making up a
-//    quarter of their two-byte characters (at least two): a Shift_JIS text
-//    that reads as EUC-JP at all is half-width katakana, which EUC-JP reads
-//    as kanji, never as hiragana. Only a choice of EUC-JP counts as a guess:
-//    any even run of half-width katakana is valid EUC-JP, and telling the
-//    user so at every such file would tell nothing.
+// 3. Seven-bit bytes that switch to JIS X 0208 or JIS X 0213 by an escape
+//    are ISO-2022-JP.
+// 4. Seven-bit bytes read alike in every encoding: code page 932.
+// 5. The readings that decode the file: UTF-8, when its bytes are valid
+//    UTF-8 or hold at least eight well-formed sequences beyond ASCII and
+//    three for each ill-formed part (UTF-8 with a few damaged bytes, which
+//    read as U+FFFD: Shift_JIS and EUC-JP fail as UTF-8 at almost every other
+//    character); code page 932 and EUC-JP when every byte reads.
+// 6. One reading: that one. None: code page 932, with what does not read
+//    replaced. Several: the one whose text looks most like Japanese
+//    (text_look.h), judged on the file's first 64 KB; a guess unless it
+//    looks clearly better than the next: by 2 per character beyond ASCII and
+//    6 in all (three full-width commas 、、、 against Shift_JIS's ｡｢｡｢｡｢).
 #pragma once
 
 #include <cstddef>
@@ -33,8 +29,12 @@ namespace yamikaze::codec {
 struct Detection {
   FileEncoding encoding;
   std::size_t markSize = 0;  // bytes of the byte-order mark
-  bool guessed = false;      // the bytes read in another encoding as well (rules 4 to 6),
-  FileEncoding alternative = FileEncoding::NotText;  // this one
+  bool guessed = false;      // another reading looked nearly as right (rule 6):
+  FileEncoding alternative = FileEncoding::NotText;  // the best of the others
+  // The encodings that read every byte of the file: those a user may choose
+  // to read it in instead. Among UTF-8, Shift_JIS and EUC-JP, or the mark's
+  // encoding alone, or ISO-2022-JP alone; empty for a file that is no text.
+  EncodingSet readable{};
 };
 
 Detection DetectEncoding(std::string_view bytes);

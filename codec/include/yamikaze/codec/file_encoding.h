@@ -1,6 +1,8 @@
 // The encodings a text file is read in, and their names.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace yamikaze::codec {
@@ -28,5 +30,23 @@ constexpr std::string_view EncodingName(FileEncoding encoding) {
   }
   return "";
 }
+
+// A set of encodings, as small as a number.
+class EncodingSet {
+ public:
+  constexpr EncodingSet() = default;
+  constexpr EncodingSet(std::initializer_list<FileEncoding> encodings) {
+    for (const FileEncoding encoding : encodings) Add(encoding);
+  }
+  constexpr void Add(FileEncoding encoding) { bits_ |= Bit(encoding); }
+  constexpr bool Has(FileEncoding encoding) const { return (bits_ & Bit(encoding)) != 0; }
+  constexpr bool operator==(const EncodingSet&) const = default;
+
+ private:
+  static constexpr std::uint8_t Bit(FileEncoding encoding) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(encoding));
+  }
+  std::uint8_t bits_ = 0;
+};
 
 }  // namespace yamikaze::codec

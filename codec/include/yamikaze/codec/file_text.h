@@ -18,4 +18,9 @@ struct FileText {
 // A file that is no text has an empty text.
 FileText ReadFileText(std::string_view bytes);
 
+// The same file read in the encoding the user chose instead (one of those
+// Detection::readable names, or any other): no guess, and that encoding's
+// byte-order mark, where the file starts with it, is no part of the text.
+FileText ReadFileTextAs(std::string_view bytes, FileEncoding encoding);
+
 }  // namespace yamikaze::codec

@@ -18,6 +18,18 @@ DecodedText DecodeUtf8(std::string_view bytes, std::size_t offset = 0);
 // The offset of the first byte of the first ill-formed sequence, or nothing.
 std::optional<std::size_t> FirstBadUtf8(std::string_view bytes);
 
+// How bytes read as UTF-8, counted without decoding them.
+struct Utf8Count {
+  std::size_t wellFormed = 0;  // sequences of two bytes or more
+  std::size_t illFormed = 0;   // maximal ill-formed parts, each one U+FFFD
+  bool stopped = false;        // the count stopped before the end
+};
+
+// Stops as soon as the rest of the bytes could no longer bring `wellFormed`
+// to `least` and to `ratio` times `illFormed` (each sequence beyond ASCII
+// takes two bytes at least), since the caller then knows its answer.
+Utf8Count CountUtf8(std::string_view bytes, std::size_t ratio, std::size_t least);
+
 // Refused at a lone surrogate.
 EncodedText EncodeUtf8(std::u16string_view text);
 

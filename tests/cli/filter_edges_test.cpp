@@ -1,0 +1,216 @@
+// The program at the edges of the system around it: a standard output that
+// the reader left non-blocking, and the cores it may use.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "byte_codec.h"
+#include "filter_process.h"
+#include "output_spool.h"
+#include "yamikaze/engine.h"
+
+extern char** environ;
+
+namespace yamikaze::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long a wait for the filter may take at the most: 30 s, times the
+// slowdown of a sanitized build.
+std::chrono::milliseconds WaitCeiling() {
+  const char* slowdown = std::getenv("YAMIKAZE_TEST_SLOWDOWN");
+  return std::chrono::milliseconds(30'000) * std::max(1, slowdown ? std::atoi(slowdown) : 1);
+}
+
+std::string Utf8(std::u16string_view text) {
+  std::string bytes;
+  EXPECT_FALSE(Encoder(Encoding::Utf8).Encode(text, true, bytes).has_value());
+  return bytes;
+}
+
+// `line` `count` times.
+std::u16string Lines(std::u16string_view line, std::size_t count) {
+  std::u16string text;
+  text.reserve(line.size() * count);
+  for (std::size_t i = 0; i < count; ++i) text += line;
+  return text;
+}
+
+// The filter with `args`, standard input from `input` (a file, or -1 for a
+// pipe the caller writes to through In()), standard output a pipe.
+class Child {
+ public:
+  Child(std::vector<std::string> args, int input, bool nonBlockingOutput) {
+    int output[2];
+    EXPECT_EQ(pipe2(output, O_CLOEXEC), 0);
+    if (nonBlockingOutput) fcntl(output[1], F_SETFL, fcntl(output[1], F_GETFL) | O_NONBLOCK);
+    int pipeIn[2] = {-1, -1};
+    if (input < 0) {
+      EXPECT_EQ(pipe2(pipeIn, O_CLOEXEC), 0);
+      input = pipeIn[0];
+      in_ = pipeIn[1];
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    args.insert(args.begin(), YAMIKAZE_CONVERT);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid_, YAMIKAZE_CONVERT, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    if (pipeIn[0] >= 0) close(pipeIn[0]);
+    close(output[1]);
+    out_ = output[0];
+  }
+
+  ~Child() {
+    if (in_ >= 0) close(in_);
+    close(out_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t Pid() const { return pid_; }
+  int In() const { return in_; }
+  int Out() const { return out_; }
+
+  // Reads until the output ends, or until `size` bytes have come.
+  std::string Read(std::size_t size = std::string::npos) {
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + WaitCeiling();
+    while (got.size() < size) {
+      pollfd poll_fd{out_, POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || poll(&poll_fd, 1, static_cast<int>(left.count())) <= 0) {
+        ADD_FAILURE() << "the output stopped after " << got.size() << " bytes";
+        break;
+      }
+      char bytes[1 << 16];
+      const ssize_t count = read(out_, bytes, std::min(sizeof bytes, size - got.size()));
+      if (count <= 0) break;
+      got.append(bytes, static_cast<std::size_t>(count));
+    }
+    return got;
+  }
+
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+};
+
+// Waits until the pipe is full: the writer's next write would fail with EAGAIN.
+void WaitUntilFull(int pipe) {
+  const int capacity = fcntl(pipe, F_GETPIPE_SZ);
+  const auto deadline = std::chrono::steady_clock::now() + WaitCeiling();
+  int held = 0;
+  while (ioctl(pipe, FIONREAD, &held) == 0 && held < capacity &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(held, capacity) << "the pipe never filled";
+}
+
+using FilterEdges = yamikaze::testing::FilterProcessTest;
+
+// A reader may set its pipe non-blocking (node's child processes do): the
+// filter then finds it full and waits until it has room, as on any pipe,
+// whether it streams, holds the output in memory or in its temporary file.
+TEST_F(FilterEdges, NonBlockingOutputIsWaitedOn) {
+  const std::u16string text = Lines(u"ヨロシク ミルキー\n", 400'000);  // 10 MB of UTF-8
+  const fs::path input = Write("input", Utf8(text));
+  const std::string expected = Utf8(yamikaze::Convert(text));
+  const std::string small = Utf8(Lines(u"ヨロシク\n", 20'000));  // under the spool's memory
+  const fs::path smallInput = Write("small", small);
+  const std::string smallExpected = Utf8(yamikaze::Convert(Lines(u"ヨロシク\n", 20'000)));
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const fs::path& input;
+    const std::string& expected;
+  } cases[] = {
+      {"streaming", {}, input, expected},
+      {"streaming on one job", {"-j1"}, input, expected},
+      {"--whole in memory", {"--whole"}, smallInput, smallExpected},
+      {"--whole through its temporary file", {"--whole"}, input, expected},
+  };
+  ASSERT_GT(expected.size(), OutputSpool::kInMemory);
+  ASSERT_GT(smallExpected.size(), std::size_t{1} << 16);
+  ASSERT_LT(smallExpected.size(), OutputSpool::kInMemory);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int in = open(c.input.c_str(), O_RDONLY | O_CLOEXEC);
+    Child child(c.args, in, true);
+    close(in);
+    WaitUntilFull(child.Out());
+    EXPECT_TRUE(child.Read() == c.expected);
+    EXPECT_EQ(child.Wait(), 0);
+  }
+}
+
+// With no --jobs the filter converts on as many workers as the cores it may
+// use, not those of the machine: under an affinity of two cores, two workers
+// (and the thread that reads and writes).
+TEST_F(FilterEdges, DefaultJobsAreTheCoresThisProcessMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "fewer than two cores to choose from";
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int core = 0, chosen = 0; chosen < 2; ++core)
+    if (CPU_ISSET(core, &all)) {
+      CPU_SET(core, &two);
+      ++chosen;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // the child inherits it
+  Child child({}, -1, false);
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  // More than a piece, so that the workers start; the input stays open, so
+  // that they are still there once all of it has come out.
+  const std::u16string text = Lines(u"ヨロシク\n", 200'000);
+  const std::string bytes = Utf8(text);
+  std::thread writer([&] {
+    for (std::string_view rest = bytes; !rest.empty();) {
+      const ssize_t written = write(child.In(), rest.data(), rest.size());
+      if (written <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+  });
+  const std::string expected = Utf8(yamikaze::Convert(text));
+  const std::string got = child.Read(expected.size());
+  writer.join();
+  EXPECT_TRUE(got == expected);
+  std::size_t threads = 0;
+  for ([[maybe_unused]] const auto& task :
+       fs::directory_iterator("/proc/" + std::to_string(child.Pid()) + "/task"))
+    ++threads;
+  EXPECT_EQ(threads, 3u);
+}
+
+}  // namespace
+}  // namespace yamikaze::cli
