@@ -34,7 +34,7 @@ run: deps build
 # native build just built, named to the web build in YAMIKAZE_DESKTOP_CODE_PAGE_932.
 WEB_TESTS ?= yes
 test: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON -DYAMIKAZE_BUILD_FCITX5=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(WEB_TESTS),yes)
@@ -140,7 +140,7 @@ PACKAGE_DATE = SOURCE_DATE_EPOCH=$$(dpkg-parsechangelog -l $(CURDIR)/packaging/c
 package:
 	$(INSTALL_DEPS) packaging/package-deps.txt
 	$(PACKAGE_DATE) cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_WERROR=OFF \
+	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_WERROR=OFF -DYAMIKAZE_BUILD_FCITX5=ON \
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -ffile-prefix-map=$(abspath $(PACKAGE_BUILD))=build" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
 	$(PACKAGE_DATE) cmake --build $(PACKAGE_BUILD) -j $(JOBS)
