@@ -110,17 +110,19 @@ fuzz-run: fuzz
 
 # Benchmarks of the engine (fast, reference, plain copy) on prose taken from
 # manpages-ja, the engine's peak memory on one run of 66.7 M kana, the
-# filter against iconv and its peak memory, the filter's start-up in UTF-8
+# filter against iconv and its peak memory, the fcitx5 add-on's conversion
+# of a 1 KB and a 1 MB commit, the filter's start-up in UTF-8
 # and in code page 932, and the window's convert,
 # open and save as on 10 MB texts. Build dir build-bench.
 bench:
 	$(INSTALL_DEPS) packaging/bench-deps.txt
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_BENCH=ON \
-	  -DYAMIKAZE_BUILD_TESTS=OFF
+	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_BUILD_FCITX5=ON
 	cmake --build build-bench -j $(JOBS)
 	bench/make_prose.sh build-bench/prose.txt
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
 	build-bench/bin/engine_memory
+	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/fcitx5_commit_bench
 	bench/filter_speed.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
 	bench/filter_startup.sh build-bench/bin/yamikaze-convert
 	QT_QPA_PLATFORM=offscreen build-bench/bin/convert_bench 10
