@@ -27,12 +27,15 @@ namespace yamikaze::fcitx5 {
 // combination free; Y for ヤミカゼ.
 constexpr char kDefaultHotkey[] = "Control+Alt+Shift+Y";
 
+// (clang-format cannot lay out the members of a macro's argument.)
+// clang-format off
 FCITX_CONFIGURATION(
     AtejiConfig,
     fcitx::KeyListOption hotkey{this, "Hotkey", "当て字の切り替え", {fcitx::Key(kDefaultHotkey)},
                                 fcitx::KeyListConstrain()};
     // The switch's state, kept here and not shown among the settings.
     fcitx::HiddenOption<bool> enabled{this, "Enabled", "当て字", false};);
+// clang-format on
 
 class AtejiAddon;
 

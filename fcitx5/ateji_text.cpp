@@ -50,9 +50,9 @@ std::optional<Preedit> ConvertedPreeditOrThrow(const Preedit& preedit, ConvertUt
   std::size_t converted_start = 0;
   for (std::size_t i = 0; i < preedit.pieces.size(); ++i) {
     const std::size_t end = start + preedit.pieces[i].size();
-    std::optional<std::size_t> converted_end =
-        i + 1 == preedit.pieces.size() ? converted->size()
-                                       : ConvertedPlace(text, end, *converted, convert);
+    std::optional<std::size_t> converted_end = i + 1 == preedit.pieces.size()
+                                                   ? converted->size()
+                                                   : ConvertedPlace(text, end, *converted, convert);
     if (!converted_end) return std::nullopt;
     // A later place never comes before an earlier one.
     converted_end = std::max(*converted_end, converted_start);

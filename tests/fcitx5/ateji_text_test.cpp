@@ -26,8 +26,8 @@ yamikaze_status OutOfMemory(const char*, size_t, char** result, size_t*, size_t*
 // The real conversion for a whole text, none for a shorter one: a preedit
 // whose places need the conversion of the text before them.
 size_t whole_length = 0;
-yamikaze_status WholeTextOnly(const char* text, size_t length, char** result,
-                              size_t* result_length, size_t* error_offset) {
+yamikaze_status WholeTextOnly(const char* text, size_t length, char** result, size_t* result_length,
+                              size_t* error_offset) {
   if (length != whole_length) return OutOfMemory(text, length, result, result_length, error_offset);
   return yamikaze_convert_utf8_alloc(text, length, result, result_length, error_offset);
 }
