@@ -5,7 +5,8 @@
 #   Control+Alt+Shift+Y turns 当て字 on: the preedit shows 夜露死苦 while
 #     composing, the field takes 夜露死苦;
 #   a line of kanji, kana and Latin letters, committed at once, comes
-#     converted as a whole;
+#     converted as a whole; while anthy converts it, each of its segments
+#     shows its own conversion in its own format;
 #   fcitx5 -r (a new fcitx5 replacing the running one) keeps it on;
 #   the status area's 当て字, clicked in a desktop panel, turns it off: the
 #     panel shows the entry's icon in both states, and the field takes
@@ -126,6 +127,31 @@ compositions_since() {
 
 composition_shown_since() { compositions_since "$1" | grep -qxF "$2"; }
 
+# The same with each piece's format (fcitx5's TextFormatFlags: 16 is the
+# highlight of the segment being converted) before it: 16:日本|0:の.
+formatted_compositions_since() {
+  bus_since "$1" | awk '
+    /^(signal|method call|method return|error) / {
+      if (inside) print text
+      inside = $0 ~ /interface=org\.fcitx\.Fcitx\.InputContext1; member=UpdateFormattedPreedit$/
+      text = ""
+      next
+    }
+    inside && /^ *string "/ {
+      piece = $0
+      sub(/^ *string "/, "", piece)
+      sub(/"$/, "", piece)
+      next
+    }
+    inside && /^ *int32 / && piece != "" {
+      text = text (text == "" ? "" : "|") $2 ":" piece
+      piece = ""
+    }
+    END { if (inside) print text }'
+}
+
+formatted_composition_shown_since() { formatted_compositions_since "$1" | grep -qxF "$2"; }
+
 # True when the field has set up its input context and given it the focus
 # since the mark: keys typed after that go through fcitx5.
 input_context_focused_since() {
@@ -160,7 +186,8 @@ type_and_commit() {
 }
 
 # Types a line through anthy, converts it whole (Henkan, which takes the
-# Latin letters of the preedit too) and commits anthy's first choice.
+# Latin letters of the preedit too), waits until fcitx5 shows anthy's
+# segments (as given, each with its format) and commits anthy's first choice.
 type_convert_and_commit() {
   local romaji=$1 composition=$2 converted=$3 mark
   mark=$(bus_mark)
@@ -169,8 +196,8 @@ type_convert_and_commit() {
     fail "fcitx5 did not show [$composition] for $romaji (shown: $(compositions_since "$mark" | tail -n 1))"
   mark=$(bus_mark)
   keys Henkan_Mode
-  poll composition_shown_since "$mark" "$converted" ||
-    fail "anthy's conversion did not show [$converted] (shown: $(compositions_since "$mark" | tail -n 1))"
+  poll formatted_composition_shown_since "$mark" "$converted" ||
+    fail "anthy's conversion did not show [$converted] (shown: $(formatted_compositions_since "$mark" | tail -n 1))"
   keys Return
 }
 
@@ -218,7 +245,9 @@ empty_field
 
 # A whole line in one commit: anthy's kanji for 日本, its kana for the
 # rest, the Latin letters and the ASCII ! as typed, its 、 for the comma.
-type_convert_and_commit 'nihonnnoyorosiku,OK!' '弐奔悩夜露死苦、OK!' '日本悩夜露死苦、OK!'
+# While converting, each of anthy's segments shows its own conversion in
+# its own format (日本の highlighted as the segment being converted).
+type_convert_and_commit 'nihonnnoyorosiku,OK!' '弐奔悩夜露死苦、OK!' '16:日本悩|0:夜露死苦|0:、|0:OK!'
 expect_field '日本悩夜露死苦、OK!' 'a line of kanji, kana and Latin letters'
 empty_field
 
