@@ -8,9 +8,11 @@
 #     converted as a whole; while anthy converts it, each of its segments
 #     shows its own conversion in its own format;
 #   fcitx5 -r (a new fcitx5 replacing the running one) keeps it on;
-#   the status area's 当て字, clicked in a desktop panel, turns it off: the
-#     panel shows the entry's icon in both states, and the field takes
-#     よろしく again.
+#   the settings, as fcitx5's configuration tool reads and writes them, show
+#     the hotkey and take a new one, which turns it off where the old one
+#     no longer does;
+#   the status area's 当て字, clicked in a desktop panel, turns it on: the
+#     panel shows the entry's icon in both states.
 # A private D-Bus session and a temporary home for each run.
 #
 # Usage: fcitx5_addon_e2e.sh ADDON_DIR FIELD_PROGRAM
@@ -264,12 +266,41 @@ type_and_commit yorosiku '夜露死苦'
 expect_field '夜露死苦' 'after fcitx5 -r'
 empty_field
 
-# The panel's 当て字 turns it off.
+# The configuration tool's way (fcitx5's controller on the bus) shows the
+# hotkey among the add-on's settings, and not the state; a new key set
+# there takes over from the old one.
+addon_config() {
+  gdbus call --session --dest org.fcitx.Fcitx5 --object-path /controller \
+    --method org.fcitx.Fcitx.Controller1."$1" fcitx://config/addon/yamikaze "${@:2}"
+}
+# GetConfig gives the values, then the description the tool shows.
+settings=$(addon_config GetConfig) || fail "fcitx5 gave no settings of the add-on"
+shown=${settings#*"[('AtejiConfig', "}
+[ "$shown" != "$settings" ] || fail "the add-on's settings come without their description: $settings"
+[[ $shown == "[('Hotkey', 'List|Key', '当て字の切り替え', <{'0': <'Control+Alt+Shift+Y'>}>,"* ]] ||
+  fail "the settings do not show the hotkey 当て字の切り替え, Control+Alt+Shift+Y: $shown"
+[[ $shown != *"'Enabled'"* ]] || fail "the settings show the add-on's state: $shown"
+addon_config SetConfig "<{'Hotkey': <{'0': <'Control+Alt+Shift+K'>}>}>" >/dev/null ||
+  fail "fcitx5 did not take the add-on's new hotkey"
+hotkey_is() { addon_config GetConfig | grep -qF "'Hotkey': <{'0': <'$1'>}>"; }
+poll hotkey_is Control+Alt+Shift+K || fail "the add-on's settings do not show the new hotkey"
+grep -qx '0=Control+Alt+Shift+K' "$state_file" || fail "the new hotkey was not kept: $(cat "$state_file")"
+keys ctrl+alt+shift+y
+type_and_commit yorosiku '夜露死苦'
+expect_field '夜露死苦' 'after the old hotkey, no longer the switch'
+empty_field
+keys ctrl+alt+shift+k
+expect_state False 'after the new hotkey'
+type_and_commit yorosiku 'よろしく'
+expect_field 'よろしく' 'after the new hotkey turned it off'
+empty_field
+
+# The panel's 当て字 turns it on.
 mark=$(bus_mark)
 echo "$action" >&7
-expect_state False 'after the panel'
-expect_panel "$mark" fcitx-yamikaze-inactive 'after the panel'
-type_and_commit yorosiku 'よろしく'
-expect_field 'よろしく' 'after the panel turned it off'
+expect_state True 'after the panel'
+expect_panel "$mark" fcitx-yamikaze-active 'after the panel'
+type_and_commit yorosiku '夜露死苦'
+expect_field '夜露死苦' 'after the panel turned it on'
 
 desktop_pass "the add-on in fcitx5 with anthy, typing into $(basename "$field_program")"
