@@ -2,8 +2,9 @@
 # The fcitx5 add-on in a real fcitx5 with anthy, typing by real keys into a
 # text field of another program (Qt or GTK), which prints what it holds:
 #   off: yorosiku Enter commits よろしく as typed;
-#   Control+Alt+Shift+Y turns 当て字 on: the preedit shows 夜露死苦 while
-#     composing, the field takes 夜露死苦;
+#   Control+Alt+Shift+Y, pressed while よろしく is composing, turns 当て字 on:
+#     the preedit shows 夜露死苦 at once, the field takes 夜露死苦; then
+#     けんかじょうとう gives 喧嘩上等;
 #   a line of kanji, kana and Latin letters, committed at once, comes
 #     converted as a whole; while anthy converts it, each of its segments
 #     shows its own conversion in its own format;
@@ -236,13 +237,22 @@ type_and_commit yorosiku 'よろしく'
 expect_field 'よろしく' 'off'
 empty_field
 
-# The hotkey turns it on; the preedit shows what will be committed.
+# The hotkey, pressed while composing, turns it on: the preedit shows at
+# once what will be committed.
+mark=$(bus_mark)
+xdotool type --delay 50 yorosiku
+poll composition_shown_since "$mark" 'よろしく' || fail "fcitx5 did not show よろしく while off"
 mark=$(bus_mark)
 keys ctrl+alt+shift+y
 expect_state True 'after the hotkey'
 expect_panel "$mark" fcitx-yamikaze-active 'after the hotkey'
-type_and_commit yorosiku '夜露死苦'
+poll composition_shown_since "$mark" '夜露死苦' ||
+  fail "the preedit did not show 夜露死苦 once the hotkey turned the add-on on"
+keys Return
 expect_field '夜露死苦' 'on'
+empty_field
+type_and_commit kennkajoutou '喧嘩上等'
+expect_field '喧嘩上等' 'on, a conversion shorter than its kana'
 empty_field
 
 # A whole line in one commit: anthy's kanji for 日本, its kana for the
