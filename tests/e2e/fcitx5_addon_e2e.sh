@@ -64,6 +64,7 @@ bus_recorded() {
 
 # Starts fcitx5 (with -r, replacing the one that runs) and waits until it
 # has loaded anthy and the add-on and holds its bus name. Sets fcitx5_pid.
+# Its first argument names its log.
 start_fcitx5() {
   local log=$work/fcitx5-$1.log
   shift
@@ -72,30 +73,22 @@ start_fcitx5() {
   fcitx5_pid=$!
   pids+=("$fcitx5_pid")
   if ! poll fcitx5_ready "$log"; then
-    cat "$log" >&2
+    cat "$work"/fcitx5-*.log >&2
+    echo "org.fcitx.Fcitx5 is held by process [$(name_owner_pid)], not fcitx5 ($fcitx5_pid)" >&2
     fail "fcitx5 did not start with anthy and the add-on"
   fi
 }
 
 fcitx5_ready() {
-  grep -q 'Loaded addon anthy' "$1" && grep -q 'Loaded addon yamikaze' "$1" &&
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner \
-      string:org.fcitx.Fcitx5 2>/dev/null | grep -q "string \"$(fcitx5_bus_name)\""
+  [ -f "$1" ] && grep -q 'Loaded addon anthy' "$1" && grep -q 'Loaded addon yamikaze' "$1" &&
+    [ "$(name_owner_pid)" = "$fcitx5_pid" ]
 }
 
-# The unique bus name of the fcitx5 process that runs now: the one whose
-# process id the bus gives for it.
-fcitx5_bus_name() {
-  local name
-  for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-    org.freedesktop.DBus.ListNames | sed -n 's/^ *string "\(:[^"]*\)"$/\1/p'); do
-    if dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
-      grep -q "uint32 $fcitx5_pid\$"; then
-      echo "$name"
-      return
-    fi
-  done
+# The process that holds the bus name (none when nobody does).
+name_owner_pid() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.fcitx.Fcitx5 2>/dev/null |
+    sed -n 's/^ *uint32 \([0-9]*\)$/\1/p'
 }
 
 # The field's text: the last line it has printed.
