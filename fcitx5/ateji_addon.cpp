@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <fcitx-config/iniparser.h>
+#include <fcitx-utils/log.h>
 #include <fcitx/addonfactory.h>
 #include <fcitx/addonmanager.h>
 #include <fcitx/inputcontext.h>
@@ -81,7 +82,15 @@ void AtejiAddon::setConfig(const fcitx::RawConfig& config) {
   saveConfig();
 }
 
-void AtejiAddon::saveConfig() { fcitx::safeSaveAsIni(config_, kConfigFile); }
+// A state that cannot be kept still holds until fcitx5 ends; the log says why it will not after.
+void AtejiAddon::saveConfig() {
+  if (!fcitx::safeSaveAsIni(config_, kConfigFile)) {
+    FCITX_WARN()
+        << "yamikaze: could not write " << kConfigFile
+        << " in fcitx5's configuration folder; after a restart of fcitx5, 当て字 may not be "
+        << (enabled() ? "on" : "off");
+  }
+}
 
 void AtejiAddon::filterCommit(std::string& text) const {
   if (!enabled()) return;

@@ -13,7 +13,8 @@
 #     the hotkey and take a new one, which turns it off where the old one
 #     no longer does;
 #   the status area's 当て字, clicked in a desktop panel, turns it on: the
-#     panel shows the entry's icon in both states.
+#     panel shows the entry's icon in both states;
+#   a state that cannot be written still switches, and the log says so.
 # A private D-Bus session and a temporary home for each run.
 #
 # Usage: fcitx5_addon_e2e.sh ADDON_DIR FIELD_PROGRAM
@@ -305,5 +306,17 @@ expect_state True 'after the panel'
 expect_panel "$mark" fcitx-yamikaze-active 'after the panel'
 type_and_commit yorosiku '夜露死苦'
 expect_field '夜露死苦' 'after the panel turned it on'
+empty_field
+
+# A state that cannot be kept (a file where fcitx5's folder of add-on
+# settings belongs, which holds for root too) still switches; fcitx5's log
+# says why it will not outlast a restart.
+mv "$XDG_CONFIG_HOME/fcitx5/conf" "$work/conf-kept"
+: >"$XDG_CONFIG_HOME/fcitx5/conf"
+keys ctrl+alt+shift+k
+poll grep -q 'yamikaze: could not write conf/yamikaze.conf' "$work/fcitx5-second.log" ||
+  fail "fcitx5's log does not say that the state could not be kept"
+type_and_commit yorosiku 'よろしく'
+expect_field 'よろしく' 'after the hotkey, with the state not kept'
 
 desktop_pass "the add-on in fcitx5 with anthy, typing into $(basename "$field_program")"
