@@ -35,7 +35,7 @@ run: deps build
 # native build just built, named to the web build in YAMIKAZE_DESKTOP_CODE_PAGE_932.
 WEB_TESTS ?= yes
 test: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON -DYAMIKAZE_BUILD_IBUS=ON $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_TESTS=ON -DYAMIKAZE_BUILD_IBUS=ON -DYAMIKAZE_BUILD_FCITX5=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 ifeq ($(WEB_TESTS),yes)
@@ -111,20 +111,22 @@ fuzz-run: fuzz
 
 # Benchmarks of the engine (fast, reference, plain copy) on prose taken from
 # manpages-ja, the engine's peak memory on one run of 66.7 M kana, the input
-# method's time per key, the codec's detection against its decoding, the filter
-# against iconv and its peak memory, the filter's start-up in UTF-8 and in code
-# page 932, and the window's convert, open and save as on 10 MB texts. Build
-# dir build-bench.
+# method's time per key, the fcitx5 add-on's conversion of a 1 KB and a 1 MB
+# commit, the codec's detection against its decoding, the filter against
+# iconv and its peak memory, the filter's start-up in UTF-8 and in code page
+# 932, and the window's convert, open and save as on 10 MB texts. Build dir
+# build-bench.
 bench:
 	$(INSTALL_DEPS) packaging/bench-deps.txt
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAMIKAZE_BUILD_BENCH=ON \
-	  -DYAMIKAZE_BUILD_TESTS=OFF
+	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_BUILD_FCITX5=ON
 	cmake --build build-bench -j $(JOBS)
 	bench/make_prose.sh build-bench/prose.txt
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/engine_bench
 	build-bench/bin/engine_memory
 	build-bench/bin/composer_bench
 	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/codec_bench
+	YAMIKAZE_BENCH_PROSE=build-bench/prose.txt build-bench/bin/fcitx5_commit_bench
 	bench/filter_speed.sh build-bench/bin/yamikaze-convert build-bench/prose.txt
 	bench/filter_startup.sh build-bench/bin/yamikaze-convert
 	QT_QPA_PLATFORM=offscreen build-bench/bin/convert_bench 10
@@ -144,7 +146,7 @@ PACKAGE_DATE = SOURCE_DATE_EPOCH=$$(dpkg-parsechangelog -l $(CURDIR)/packaging/c
 package:
 	$(INSTALL_DEPS) packaging/package-deps.txt
 	$(PACKAGE_DATE) cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_WERROR=OFF -DYAMIKAZE_BUILD_IBUS=ON \
+	  -DYAMIKAZE_BUILD_TESTS=OFF -DYAMIKAZE_WERROR=OFF -DYAMIKAZE_BUILD_IBUS=ON -DYAMIKAZE_BUILD_FCITX5=ON \
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -ffile-prefix-map=$(abspath $(PACKAGE_BUILD))=build" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
 	$(PACKAGE_DATE) cmake --build $(PACKAGE_BUILD) -j $(JOBS)

@@ -27,9 +27,9 @@ trap 'kill $daemon $field 2>/dev/null || true; rm -rf "$home"' EXIT
 # `ibus engine NAME` exits 1 even when it has worked: ask which is in force.
 until ibus engine yamikaze >/dev/null 2>&1 || [ "$(ibus engine 2>/dev/null)" = yamikaze ]; do sleep 0.2; done
 
-GTK_IM_MODULE=ibus "$build/bin/gtk_text_field" >/dev/null &
+GTK_IM_MODULE=ibus "$build/bin/gtk_field" >/dev/null &
 field=$!
-window=$(xdotool search --sync --name 'text field')
+window=$(xdotool search --sync --name '^yamikaze-field-gtk$')
 # The caption as a UTF-8 name (xdotool's is Latin-1 only).
 xprop -id "$window" -f _NET_WM_NAME 8u -set _NET_WM_NAME 'ヤミカゼ (当て字) in a GTK text field'
 

@@ -46,8 +46,8 @@ ibus list-engine 2>/dev/null | grep -q '^ *yamikaze - ヤミカゼ (当て字)$'
 GTK_IM_MODULE=ibus QT_IM_MODULE=ibus "$program" >"$work/field.txt" 2>"$work/field.log" &
 program_pid=$!
 pids+=("$program_pid")
-poll visible_window_named '^text field' || fail "the text field's window did not appear"
-field=$(visible_window_named '^text field')
+poll visible_window_named '^yamikaze-field-' || fail "the text field's window did not appear"
+field=$(visible_window_named '^yamikaze-field-')
 activate "$field"
 
 # The field's text: the last line it printed.

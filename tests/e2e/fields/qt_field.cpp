@@ -1,14 +1,16 @@
-// A Qt window with one text field, for the input-method tests: each time
-// its text changes it prints the whole text as one line on stdout.
+// A Qt text field for the input-method tests: one line edit in a window
+// titled "yamikaze-field-qt", which prints its whole text on a line of its
+// own every time the text changes, so that a test reads what it holds.
 #include <QApplication>
 #include <QLineEdit>
+#include <QString>
 #include <cstdio>
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QLineEdit field;
-  field.setWindowTitle("text field (Qt)");
-  field.setMinimumWidth(400);
+  field.setWindowTitle("yamikaze-field-qt");
+  field.setMinimumWidth(480);
   QObject::connect(&field, &QLineEdit::textChanged, [](const QString& text) {
     std::printf("%s\n", text.toUtf8().constData());
     std::fflush(stdout);
