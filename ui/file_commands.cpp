@@ -17,8 +17,10 @@
 
 #include <string_view>
 
+#include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,14 @@ QString NoticeOf(const FileReading& reading) {
   return notices.join(u'\n');
 }
 
+// What opening a large file came to once its progress dialog has gone.
+struct LargeOpening {
+  bool readFailed = false;
+  bool decoded = false;                     // reading holds what the file was read as
+  FileReading reading;                      // its text moved into the document
+  std::unique_ptr<QTextDocument> document;  // nothing when cancelled or no text
+};
+
 // A file is read in pieces of this many bytes, so that its reading shows its
 // progress and can be cancelled.
 constexpr qint64 kReadPiece = qint64{4} << 20;
@@ -80,6 +90,37 @@ std::optional<QByteArray> ReadBytesInPieces(const QString& path, qint64 size, Pr
     bytes += piece;
     progress.report(size > 0 ? static_cast<double>(bytes.size()) / size : 1.0);
   }
+}
+
+// Read, decoded and put into a document of its own off the window's thread,
+// behind a progress dialog that has gone when this returns: what open tells
+// after it is never under the dialog, whose work takes no input but its own.
+LargeOpening ReadLargeFile(QWidget* window, const QString& path, qint64 size) {
+  LongWork work(window, kOpening.toString());
+  LargeOpening opening;
+  std::optional<QByteArray> bytes;
+  if (!work.inWorker(0, 0.3,
+                     [&](Progress& progress) { bytes = ReadBytesInPieces(path, size, progress); }))
+    return opening;
+  if (!bytes) {
+    opening.readFailed = true;
+    return opening;
+  }
+  FileReading& reading = opening.reading;
+  if (!work.inWorker(0.3, 0.45, [&](Progress&) {
+        reading = DecodeFileBytes(*bytes);
+        bytes.reset();
+        reading.text = BoxTextFromFileText(reading.text);
+      }))
+    return opening;
+  opening.decoded = true;
+  if (reading.detection.encoding == yamikaze::codec::FileEncoding::NotText) return opening;
+  const QString text = std::exchange(reading.text, QString());
+  if (!work.inWorker(0.45, 1, [&](Progress& progress) {
+        opening.document = TextBox::BuildDocument(text, progress);
+      }))
+    opening.document.reset();  // cancelled as the last piece went in
+  return opening;
 }
 
 }  // namespace
@@ -127,37 +168,21 @@ void FileCommands::openFile(const QString& path, TextBox& box) {
   tellNotice(*reading);
 }
 
-// Read, decoded and put into a document of its own off the window's thread;
-// the box shows that document only when all of it is there.
+// Whether the file read is a text; tells the user when it is not.
+// The box shows the document only when all of it was built: a cancel at any
+// step leaves none.
 void FileCommands::openLargeFile(const QString& path, qint64 size, TextBox& box) {
-  LongWork work(window_, kOpening.toString());
-  std::optional<QByteArray> bytes;
-  if (!work.inWorker(0, 0.3,
-                     [&](Progress& progress) { bytes = ReadBytesInPieces(path, size, progress); }))
-    return;
-  if (!bytes) {
+  LargeOpening opening = ReadLargeFile(window_, path, size);
+  if (opening.readFailed) {
     prompts_->tell(kReadError.toString());
     return;
   }
-  FileReading reading;
-  if (!work.inWorker(0.3, 0.45, [&](Progress&) {
-        reading = DecodeFileBytes(*bytes);
-        bytes.reset();
-        reading.text = BoxTextFromFileText(reading.text);
-      }))
-    return;
-  if (!isText(reading)) return;
-  QString text = std::move(reading.text);
-  std::unique_ptr<QTextDocument> document;
-  if (!work.inWorker(
-          0.45, 1, [&](Progress& progress) { document = TextBox::BuildDocument(text, progress); }))
-    return;
-  text = QString();
-  box.adoptDocument(std::move(document));
-  tellNotice(reading);
+  if (!opening.decoded || !isText(opening.reading)) return;
+  if (!opening.document) return;
+  box.adoptDocument(std::move(opening.document));
+  tellNotice(opening.reading);
 }
 
-// Whether the file read is a text; tells the user when it is not.
 bool FileCommands::isText(const FileReading& reading) {
   if (reading.detection.encoding != yamikaze::codec::FileEncoding::NotText) return true;
   prompts_->tell(kNotTextError.toString());
@@ -192,23 +217,32 @@ void FileCommands::saveFile(const QString& path, const QString& text) {
   if (!WriteWholeFile(path, *bytes)) prompts_->tell(kWriteError.toString());
 }
 
-// Encoded off the window's thread, and written there too. Cancel stops the
-// save until the writing starts; from then on the file is written whole, so
-// that a cancelled save never leaves half a file.
-void FileCommands::saveLargeFile(const QString& path, const QString& text) {
+// Encoded off the window's thread, and written there too, behind a progress
+// dialog that has gone when this returns. Cancel stops the save until the
+// writing starts; from then on the file is written whole, so that a cancelled
+// save never leaves half a file.
+FileCommands::Saving FileCommands::writeLargeFile(const QString& path, const QString& text,
+                                                  Encoding encoding) {
   LongWork work(window_, kSaving.toString());
   std::optional<QByteArray> bytes;
-  if (!work.inWorker(
-          0, 0.5, [&](Progress&) { bytes = EncodeCodePage932(text + kFinalLineEnd.toString()); }))
-    return;
-  if (!bytes) {
-    if (!prompts_->ask(kUtf8Question.toString())) return;
-    if (!work.inWorker(0, 0.5,
-                       [&](Progress&) { bytes = EncodeUtf8(text + kFinalLineEnd.toString()); }))
-      return;
-  }
-  if (work.cancelled()) return;
+  if (!work.inWorker(0, 0.5, [&](Progress&) {
+        const QString fileText = text + kFinalLineEnd.toString();
+        bytes = encoding == Encoding::Utf8 ? EncodeUtf8(fileText) : EncodeCodePage932(fileText);
+      }))
+    return Saving::Cancelled;
+  if (!bytes) return Saving::Unencodable;
   bool written = false;
   work.inWorker(0.5, 1, [&](Progress&) { written = WriteWholeFile(path, *bytes); });
-  if (!written) prompts_->tell(kWriteError.toString());
+  return written ? Saving::Written : Saving::Failed;
+}
+
+// The question about UTF-8 comes between two long works, with no progress
+// dialog over it.
+void FileCommands::saveLargeFile(const QString& path, const QString& text) {
+  Saving saving = writeLargeFile(path, text, Encoding::CodePage932);
+  if (saving == Saving::Unencodable) {
+    if (!prompts_->ask(kUtf8Question.toString())) return;
+    saving = writeLargeFile(path, text, Encoding::Utf8);
+  }
+  if (saving == Saving::Failed) prompts_->tell(kWriteError.toString());
 }

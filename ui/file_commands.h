@@ -46,6 +46,9 @@ class FileCommands final : public QObject {
   void tellNotice(const FileReading& reading);
   void saveFile(const QString& path, const QString& text);
   void saveLargeFile(const QString& path, const QString& text);
+  enum class Encoding { CodePage932, Utf8 };
+  enum class Saving { Cancelled, Unencodable, Written, Failed };
+  Saving writeLargeFile(const QString& path, const QString& text, Encoding encoding);
 
   QWidget* window_;
   std::unique_ptr<Prompts> dialogPrompts_;
