@@ -8,11 +8,14 @@
 #   Enter converts it; Alt+F, A saves the result, which has U+FFFD:
 #     the question about UTF-8, Escape (No): nothing is written;
 #     again, Return (Yes): the file holds every line converted, in UTF-8;
+#     again over that file: Return to overwriting, Return to UTF-8;
 #     again into a folder that is a file: Return, then the write error, Return;
 #   opens a large file with a NUL byte: the message that it is no text, Return;
 #   opens a large file that reads as Shift_JIS and as UTF-8: the message
 #     about the guess, Return.
-#   Alt+F, X ends the program.
+#   Alt+F, X ends the program. Started again with a large file that cannot
+#   be opened (tests/e2e/unopenable_file.cpp, YAMIKAZE_UNOPENABLE_PRELOAD):
+#     the read error, Return.
 #
 # Usage: long_work_messages_e2e.sh PROGRAM
 # Starts its own X server, with no window manager (desktop.sh).
@@ -20,6 +23,7 @@ set -euo pipefail
 
 program=${1:?usage: $0 PROGRAM}
 [ -x "$program" ] || { echo "FAIL: no program at $program" >&2; exit 1; }
+[ -f "${YAMIKAZE_UNOPENABLE_PRELOAD:-}" ] || { echo "FAIL: YAMIKAZE_UNOPENABLE_PRELOAD names no library" >&2; exit 1; }
 source "$(dirname "$0")/desktop.sh"
 desktop_wm=none
 
@@ -89,6 +93,22 @@ save_as() {
   choose_in_dialog "$dialog" '名前をつけて保存' "$1"
 }
 
+# Waits until the program takes keys again, its save over: while a long work
+# lasts it drops every key, so Ctrl+C is sent anew until the clipboard takes
+# the input box.
+wait_until_idle() { poll copy_taken || fail "$1: the program took no key again"; }
+
+copy_taken() {
+  put_on_clipboard "$copy_marker"
+  focus "$main"
+  keys ctrl+c
+  local tries=20
+  until clipboard_changed; do
+    ((--tries > 0)) || return 1
+    sleep "$pause"
+  done
+}
+
 saved_as_expected() { [ -f "$work/out.txt" ] && cmp -s "$work/out.txt" "$work/expected.txt"; }
 
 "$program" &
@@ -110,7 +130,16 @@ expect_only_main_window 'after No to UTF-8'
 save_as "$work/out.txt"
 answer_alone Return 'the question about UTF-8, answered Yes'
 poll saved_as_expected || fail "the text saved in UTF-8 differs from the expected one: $(cmp "$work/out.txt" "$work/expected.txt" 2>&1 | head -n 1)"
+wait_until_idle 'after the save in UTF-8'
 expect_only_main_window 'after the save in UTF-8'
+
+printf 'old' >"$work/out.txt"
+save_as "$work/out.txt"
+answer_alone Return 'the question about overwriting'
+answer_alone Return 'the question about UTF-8 after overwriting'
+poll saved_as_expected || fail "the text saved over the file differs from the expected one"
+wait_until_idle 'after the save over the file'
+expect_only_main_window 'after the save over the file'
 
 save_as "$work/expected.txt/out.txt"
 answer_alone Return 'the question about UTF-8 before the write error'
@@ -121,4 +150,14 @@ open_and_answer not_text.txt 'the message that the file is no text'
 open_and_answer guessed.txt 'the message about the guessed encoding'
 
 end_program
+
+# A sanitized program checks that its runtime comes first among the libraries.
+ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+  YAMIKAZE_UNOPENABLE="$work/replaced.txt" LD_PRELOAD="$YAMIKAZE_UNOPENABLE_PRELOAD" "$program" &
+program_pid=$!
+pids+=("$program_pid")
+main=$(wait_for_main_window)
+open_and_answer replaced.txt 'the read error'
+end_program
+
 desktop_pass "every question and message after a large open or save took its key, with no progress dialog over it"
