@@ -168,7 +168,6 @@ void FileCommands::openFile(const QString& path, TextBox& box) {
   tellNotice(*reading);
 }
 
-// Whether the file read is a text; tells the user when it is not.
 // The box shows the document only when all of it was built: a cancel at any
 // step leaves none.
 void FileCommands::openLargeFile(const QString& path, qint64 size, TextBox& box) {
@@ -183,6 +182,7 @@ void FileCommands::openLargeFile(const QString& path, qint64 size, TextBox& box)
   tellNotice(opening.reading);
 }
 
+// Whether the file read is a text; tells the user when it is not.
 bool FileCommands::isText(const FileReading& reading) {
   if (reading.detection.encoding != yamikaze::codec::FileEncoding::NotText) return true;
   prompts_->tell(kNotTextError.toString());

@@ -40,7 +40,7 @@ desktop_prepare() {
   local work=$1
   { repeat "$yoroshiku"; printf '\x85\x40\r\n'; } >"$work/replaced.txt"
   { repeat "$yoroshiku"; printf '\0'; } >"$work/not_text.txt"
-  repeat $'\xc8\xba\r\n' $((4 * lines)) >"$work/guessed.txt"  # ﾈｺ, or Ⱥ in UTF-8
+  repeat $'\xc8\xba\r\n' >"$work/guessed.txt"  # ﾈｺ, or Ⱥ in UTF-8
   # The bad byte's line reads as U+FFFD @, which the conversion keeps.
   { repeat "$converted"; printf '\xef\xbf\xbd@\r\n\r\n'; } >"$work/expected.txt"
 }
