@@ -18,8 +18,10 @@
 
 #include <string_view>
 
+#include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -97,6 +99,14 @@ void TellIfNotWritten(Prompts& prompts, const FileWrite& write) {
   if (!write.saved()) prompts.tellWithDetail(kWriteError.toString(), WriteFailureReason(write));
 }
 
+// What opening a large file came to once its progress dialog has gone.
+struct LargeOpening {
+  bool readFailed = false;
+  bool decoded = false;                     // reading holds what the file was read as
+  FileReading reading;                      // its text moved into the document
+  std::unique_ptr<QTextDocument> document;  // nothing when cancelled or no text
+};
+
 // A file is read in pieces of this many bytes, so that its reading shows its
 // progress and can be cancelled.
 constexpr qint64 kReadPiece = qint64{4} << 20;
@@ -115,6 +125,37 @@ std::optional<QByteArray> ReadBytesInPieces(const QString& path, qint64 size, Pr
     bytes += piece;
     progress.report(size > 0 ? static_cast<double>(bytes.size()) / size : 1.0);
   }
+}
+
+// Read, decoded and put into a document of its own off the window's thread,
+// behind a progress dialog that has gone when this returns: what open tells
+// after it is never under the dialog, whose work takes no input but its own.
+LargeOpening ReadLargeFile(QWidget* window, const QString& path, qint64 size) {
+  LongWork work(window, kOpening.toString());
+  LargeOpening opening;
+  std::optional<QByteArray> bytes;
+  if (!work.inWorker(0, 0.3,
+                     [&](Progress& progress) { bytes = ReadBytesInPieces(path, size, progress); }))
+    return opening;
+  if (!bytes) {
+    opening.readFailed = true;
+    return opening;
+  }
+  FileReading& reading = opening.reading;
+  if (!work.inWorker(0.3, 0.45, [&](Progress&) {
+        reading = DecodeFileBytes(*bytes);
+        bytes.reset();
+        reading.text = BoxTextFromFileText(reading.text);
+      }))
+    return opening;
+  opening.decoded = true;
+  if (reading.detection.encoding == yamikaze::codec::FileEncoding::NotText) return opening;
+  const QString text = std::exchange(reading.text, QString());
+  if (!work.inWorker(0.45, 1, [&](Progress& progress) {
+        opening.document = TextBox::BuildDocument(text, progress);
+      }))
+    opening.document.reset();  // cancelled as the last piece went in
+  return opening;
 }
 
 }  // namespace
@@ -162,34 +203,18 @@ void FileCommands::openFile(const QString& path, TextBox& box) {
   tellNotice(*reading);
 }
 
-// Read, decoded and put into a document of its own off the window's thread;
-// the box shows that document only when all of it is there.
+// The box shows the document only when all of it was built: a cancel at any
+// step leaves none.
 void FileCommands::openLargeFile(const QString& path, qint64 size, TextBox& box) {
-  LongWork work(window_, kOpening.toString());
-  std::optional<QByteArray> bytes;
-  if (!work.inWorker(0, 0.3,
-                     [&](Progress& progress) { bytes = ReadBytesInPieces(path, size, progress); }))
-    return;
-  if (!bytes) {
+  LargeOpening opening = ReadLargeFile(window_, path, size);
+  if (opening.readFailed) {
     prompts_->tell(kReadError.toString());
     return;
   }
-  FileReading reading;
-  if (!work.inWorker(0.3, 0.45, [&](Progress&) {
-        reading = DecodeFileBytes(*bytes);
-        bytes.reset();
-        reading.text = BoxTextFromFileText(reading.text);
-      }))
-    return;
-  if (!isText(reading)) return;
-  QString text = std::move(reading.text);
-  std::unique_ptr<QTextDocument> document;
-  if (!work.inWorker(
-          0.45, 1, [&](Progress& progress) { document = TextBox::BuildDocument(text, progress); }))
-    return;
-  text = QString();
-  box.adoptDocument(std::move(document));
-  tellNotice(reading);
+  if (!opening.decoded || !isText(opening.reading)) return;
+  if (!opening.document) return;
+  box.adoptDocument(std::move(opening.document));
+  tellNotice(opening.reading);
 }
 
 // Whether the file read is a text; tells the user when it is not.
@@ -227,23 +252,32 @@ void FileCommands::saveFile(const QString& path, const QString& text) {
   TellIfNotWritten(*prompts_, WriteWholeFile(path, *bytes));
 }
 
-// Encoded off the window's thread, and written there too. Cancel stops the
-// save until the writing starts; from then on the file is written whole, so
-// that a cancelled save never leaves half a file.
-void FileCommands::saveLargeFile(const QString& path, const QString& text) {
+// Encoded off the window's thread, and written there too, behind a progress
+// dialog that has gone when this returns. Cancel stops the save until the
+// writing starts; from then on the file is written whole, so that a cancelled
+// save never leaves half a file.
+FileCommands::Saving FileCommands::writeLargeFile(const QString& path, const QString& text,
+                                                  Encoding encoding, FileWrite& written) {
   LongWork work(window_, kSaving.toString());
   std::optional<QByteArray> bytes;
-  if (!work.inWorker(
-          0, 0.5, [&](Progress&) { bytes = EncodeCodePage932(text + kFinalLineEnd.toString()); }))
-    return;
-  if (!bytes) {
-    if (!MaySaveAsUtf8(*prompts_, text)) return;
-    if (!work.inWorker(0, 0.5,
-                       [&](Progress&) { bytes = EncodeUtf8(text + kFinalLineEnd.toString()); }))
-      return;
-  }
-  if (work.cancelled()) return;
-  FileWrite written;
+  if (!work.inWorker(0, 0.5, [&](Progress&) {
+        const QString fileText = text + kFinalLineEnd.toString();
+        bytes = encoding == Encoding::Utf8 ? EncodeUtf8(fileText) : EncodeCodePage932(fileText);
+      }))
+    return Saving::Cancelled;
+  if (!bytes) return Saving::Unencodable;
   work.inWorker(0.5, 1, [&](Progress&) { written = WriteWholeFile(path, *bytes); });
-  TellIfNotWritten(*prompts_, written);
+  return written.saved() ? Saving::Written : Saving::Failed;
+}
+
+// The questions about UTF-8 come between two long works, with no progress
+// dialog over them.
+void FileCommands::saveLargeFile(const QString& path, const QString& text) {
+  FileWrite written;
+  Saving saving = writeLargeFile(path, text, Encoding::CodePage932, written);
+  if (saving == Saving::Unencodable) {
+    if (!MaySaveAsUtf8(*prompts_, text)) return;
+    saving = writeLargeFile(path, text, Encoding::Utf8, written);
+  }
+  if (saving == Saving::Failed) TellIfNotWritten(*prompts_, written);
 }

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "file_replacement.h"
+
 class QWidget;
 
 struct FileReading;
@@ -46,6 +48,11 @@ class FileCommands final : public QObject {
   void tellNotice(const FileReading& reading);
   void saveFile(const QString& path, const QString& text);
   void saveLargeFile(const QString& path, const QString& text);
+  enum class Encoding { CodePage932, Utf8 };
+  enum class Saving { Cancelled, Unencodable, Written, Failed };
+  // `written` says how the writing went, and why it failed.
+  Saving writeLargeFile(const QString& path, const QString& text, Encoding encoding,
+                        FileWrite& written);
 
   QWidget* window_;
   std::unique_ptr<Prompts> dialogPrompts_;

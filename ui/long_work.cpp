@@ -27,8 +27,11 @@ constexpr QStringView kCancel = u"キャンセル";
 }  // namespace
 
 LongWork::LongWork(QWidget* window, const QString& label)
-    : dialog_(new QProgressDialog(label, kCancel.toString(), 0, kBarEnd, window)) {
+    : window_(window), dialog_(new QProgressDialog(label, kCancel.toString(), 0, kBarEnd, window)) {
   dialog_->setObjectName(QStringLiteral("progress"));
+  // Its role tells it from the message boxes, which bear the same title, to
+  // the window system (a window manager's rules, the desktop tests).
+  dialog_->setWindowRole(QStringLiteral("progress"));
   dialog_->setWindowTitle(kTitle.toString());
   dialog_->setWindowModality(Qt::WindowModal);
   dialog_->setMinimumDuration(kDialogDelayMs);
@@ -45,8 +48,10 @@ LongWork::~LongWork() { delete dialog_; }
 
 // Once cancelled, a worker still running only finishes to be thrown away and
 // touches no box, so the window may take its input again; slices, which edit
-// a box, hold it until they have put the box back.
+// a box, hold it until they have put the box back. A window that closes
+// (the program ends with it) waits for no work.
 bool LongWork::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::Close) progress_.cancel();
   if (progress_.cancelled() && !slicing_) return false;
   switch (event->type()) {
     case QEvent::KeyPress:

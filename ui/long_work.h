@@ -61,12 +61,13 @@ class LongWork final : public QObject {
   // Input for any window but the dialog is dropped while the work lasts (or,
   // cancelled, still has a box to put back): the dialog is modal only once it
   // shows, and a key or click before that would edit a box that the work is
-  // filling, or start a second command.
+  // filling, or start a second command. The window closing cancels the work.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void show();
 
+  QWidget* window_;
   QProgressDialog* dialog_;
   Progress progress_;
   bool slicing_ = false;  // inSlices runs, or ran until cancelled

@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "japanese_translation.h"
 #include "program_icon.h"
+#include "window_destroyed_from_outside.h"
 
 int main(int argc, char* argv[]) {
   if (const std::optional<int> status = AnswerInformationRequest(argc, argv)) return *status;
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
   InstallJapaneseTranslation(*app);
   UseJapaneseLocale();
   QApplication::setWindowIcon(ProgramIcon());
+  WindowDestroyedFromOutside destroyedFromOutside;
+  app->installNativeEventFilter(&destroyedFromOutside);
   Form1 form1;
   form1.show();
   return QApplication::exec();

@@ -54,8 +54,10 @@ qint64 SystemRoom() {
 
 }  // namespace
 
+bool FitsInTextBox(qint64 bytes) { return bytes <= kLargestFile; }
+
 bool HasRoomForFile(qint64 bytes) {
-  if (bytes > kLargestFile) return false;
+  if (!FitsInTextBox(bytes)) return false;
   const qint64 room = std::min({RoomUnder(RLIMIT_AS), RoomUnder(RLIMIT_DATA), SystemRoom()});
   return room == kNoLimit || bytes <= room / kPeakBytesPerFileByte;
 }

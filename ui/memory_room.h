@@ -10,3 +10,6 @@
 // in the memory this process may still use: below its address-space and data
 // limits and within the memory and swap the system has available.
 bool HasRoomForFile(qint64 bytes);
+
+// Whether a file of this many bytes fits in a text box, whatever the memory.
+bool FitsInTextBox(qint64 bytes);

@@ -5,9 +5,13 @@
 // the boxes as they were. Driven through the real window, its buttons, its
 // keys and the real progress dialog.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -16,10 +20,20 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "conversion.h"
 #include "differential_seed.h"
@@ -28,6 +42,8 @@
 #include "form1.h"
 #include "kana_text_generator.h"
 #include "long_work.h"
+#include "memory_room.h"
+#include "prompts.h"
 #include "scripted_prompts.h"
 #include "text_box.h"
 #include "text_encoding.h"
@@ -55,6 +71,12 @@ const QString kReplaced = QStringLiteral(
 const QString kTooLarge = QStringLiteral("message: このファイルは大きすぎるため開けません。");
 const QString kOutOfMemory =
     QStringLiteral("message: メモリが足りないため、この操作を完了できませんでした。");
+const QString kWriteError = QStringLiteral("message: ファイルの書き込みエラーです。");
+const QString kReadError = QStringLiteral("message: ファイルの読み出しエラーです");
+const QString kGuessed = QStringLiteral(
+    "message: このファイルは Shift_JIS とも UTF-8 とも読めます。\n"
+    "Shift_JIS として読み込みました。");
+const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイルに上書きしますか？");
 const QString kUtf8Question = QStringLiteral(
     "question: ゔ や絵文字など、Shift_JIS にない文字があります。\n"
     "UTF-8 で保存しますか？\n"
@@ -88,29 +110,133 @@ constexpr rlimit kNoLimit{RLIM_INFINITY, RLIM_INFINITY};
 using yamikaze::testing::ReadBytes;
 using yamikaze::testing::WriteBytes;
 
-// Clicks the progress dialog's Cancel as soon as the dialog shows itself;
-// `clicked` tells whether it came to that.
+// How a test ends a long work: the progress dialog's キャンセル, Escape on
+// the dialog, or the window closed.
+enum class CancelBy { Button, Escape, ClosingTheWindow };
+
+// Cancels the long work as soon as its progress dialog shows itself with its
+// bar at `from` (in thousandths) or past; `cancelled` tells whether it came
+// to that. `withIt` runs at once after, as input arriving with the cancel.
 class CancelWhenShown {
  public:
-  explicit CancelWhenShown(const QObject& window) {
-    QObject::connect(&look_, &QTimer::timeout, [this, &window] {
+  explicit CancelWhenShown(QWidget& window, CancelBy by = CancelBy::Button, int from = 0,
+                           std::function<void()> withIt = {}) {
+    QObject::connect(&look_, &QTimer::timeout, [this, &window, by, from, withIt] {
       auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("progress"));
-      if (!dialog || !dialog->isVisible()) return;
+      if (!dialog || !dialog->isVisible() || dialog->value() < from) return;
       auto* cancel = dialog->findChild<QPushButton*>();
       if (!cancel) return;
       look_.stop();
-      clicked = true;
-      QTest::mouseClick(cancel, Qt::LeftButton);
+      cancelled = true;
+      if (by == CancelBy::Button) QTest::mouseClick(cancel, Qt::LeftButton);
+      if (by == CancelBy::Escape) {
+        // Not through the dialog's own Escape shortcut, which takes the key
+        // only while the dialog is the active window: the dialog's key
+        // handling must cancel too.
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+      }
+      if (by == CancelBy::ClosingTheWindow) window.close();
+      if (withIt) withIt();
     });
     look_.start(10);
   }
-  bool clicked = false;
+  bool cancelled = false;
 
  private:
   QTimer look_;
 };
 
+// The window's own message boxes, the file dialogs answered in advance.
+class MessageBoxPrompts final : public Prompts {
+ public:
+  explicit MessageBoxPrompts(QWidget* window) : boxes_(window) {}
+
+  std::deque<QString> fileNames;
+
+  std::optional<QString> chooseFileToOpen() override { return nextFileName(); }
+  std::optional<QString> chooseFileToSave() override { return nextFileName(); }
+  bool ask(const QString& question) override { return boxes_.ask(question); }
+  void tell(const QString& message) override { boxes_.tell(message); }
+  void tellWithDetail(const QString& message, const QString& detail) override {
+    boxes_.tellWithDetail(message, detail);
+  }
+
+ private:
+  std::optional<QString> nextFileName() {
+    if (fileNames.empty()) return std::nullopt;
+    const QString name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+  }
+
+  DialogPrompts boxes_;
+};
+
+// Answers each message box by the next key (Return when none is left) sent
+// to it as the user's would be, noting in `seen` what the box said and
+// whether a progress dialog still stood over it. A box that takes no key is
+// noted and closed after the ceiling, so that the test fails, not hangs.
+class MessageBoxAnswerer {
+ public:
+  MessageBoxAnswerer(const QObject& window, std::deque<Qt::Key> keys) : keys_(std::move(keys)) {
+    QObject::connect(&look_, &QTimer::timeout, [this, &window] { look(window); });
+    look_.start(10);
+  }
+  QStringList seen;
+
+ private:
+  void look(const QObject& window) {
+    QMessageBox* box = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && qobject_cast<QMessageBox*>(widget))
+        box = qobject_cast<QMessageBox*>(widget);
+    if (!box) return;
+    if (box == answered_) {
+      if (sinceAnswer_.elapsed() < yamikaze::testing::WaitCeilingMs()) return;
+      seen << QStringLiteral("the box took no key");
+      box->done(QMessageBox::No);
+      return;
+    }
+    const bool question = box->standardButtons() & QMessageBox::No;
+    seen << (question ? QStringLiteral("question: ") : QStringLiteral("message: ")) + box->text();
+    if (window.findChild<QProgressDialog*>(QStringLiteral("progress")))
+      seen << QStringLiteral("under a progress dialog");
+    answered_ = box;
+    sinceAnswer_.start();
+    const Qt::Key key = keys_.empty() ? Qt::Key_Return : keys_.front();
+    if (!keys_.empty()) keys_.pop_front();
+    QTest::keyClick(box, key);
+  }
+
+  std::deque<Qt::Key> keys_;
+  QTimer look_;
+  QPointer<QMessageBox> answered_;
+  QElapsedTimer sinceAnswer_;
+};
+
+// A file that no open can open while it is set: an error that holds for root.
+std::atomic<const char*> unopenable{nullptr};
+
 }  // namespace
+
+// Qt opens its files through open64, which this takes over in the test.
+extern "C" int open64(const char* path, int flags, ...) {
+  using Open = int (*)(const char*, int, ...);
+  static const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "open64"));
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(arguments, mode_t) : 0;
+  va_end(arguments);
+  const char* refused = unopenable.load();
+  if (refused && std::strcmp(path, refused) == 0) {
+    errno = EIO;
+    return -1;
+  }
+  return real(path, flags, mode);
+}
+
+Q_DECLARE_METATYPE(CancelBy)
 
 class LongWorkTest : public QObject {
   Q_OBJECT
@@ -124,16 +250,21 @@ class LongWorkTest : public QObject {
   void largeOpenGivesTheInstantText();
   void largeOpenTellsWhatItRead_data();
   void largeOpenTellsWhatItRead();
+  void largeOpenAndSaveAskWithNoProgressDialog_data();
+  void largeOpenAndSaveAskWithNoProgressDialog();
   void largeConvertGivesTheInstantTextAndUndoes();
   void largeSaveWritesTheInstantBytes_data();
   void largeSaveWritesTheInstantBytes();
   void largeSaveTellsWhyItFailed();
   void piecesNeverSplitABreakOrAPair_data();
   void piecesNeverSplitABreakOrAPair();
+  void cancelledOpenKeepsTheInputBox_data();
   void cancelledOpenKeepsTheInputBox();
+  void cancelledConvertKeepsTheOutputBox_data();
   void cancelledConvertKeepsTheOutputBox();
   void inputBeforeTheDialogShowsIsDropped();
   void fileTooLargeIsToldBeforeReading();
+  void textBoxHoldsHalfOfAnInt();
   void memoryLimitIsToldNotAborted_data();
   void memoryLimitIsToldNotAborted();
 
@@ -240,6 +371,74 @@ void LongWorkTest::largeOpenTellsWhatItRead() {
     QCOMPARE(form_->textinput().text(), QStringLiteral("kept"));
 }
 
+// Every question and message that follows a large open's or save's long work
+// shows with its progress dialog gone, and takes the user's keys: while a
+// long work lasts, only its dialog takes input.
+void LongWorkTest::largeOpenAndSaveAskWithNoProgressDialog_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QByteArray>("file");  // large.txt before the command; null for none
+  QTest::addColumn<QString>("target");   // the file chosen
+  QTest::addColumn<QList<Qt::Key>>("keys");
+  QTest::addColumn<QStringList>("seen");
+  QTest::addColumn<bool>("done");  // the box takes the file, or the file the box
+  const QByteArray large = LargeFile(kLongWorkBytes + 12345);
+  QByteArray guessed;  // ﾈｺ in code page 932 reads as Ⱥ in UTF-8
+  while (guessed.size() <= kLongWorkBytes) guessed += "\xC8\xBA\r\n";
+  const QList<Qt::Key> none;
+  QTest::newRow("open: not text") << "open" << large + QByteArray(1, '\0') << "large.txt" << none
+                                  << QStringList{kNotText} << false;
+  QTest::newRow("open: replaced bytes")
+      << "open" << large + "\x85\x40\r\n"
+      << "large.txt" << none << QStringList{kReplaced.arg(large.size() + 1)} << true;
+  QTest::newRow("open: guessed encoding")
+      << "open" << guessed << "large.txt" << none << QStringList{kGuessed} << true;
+  QTest::newRow("open: read error (the file cannot be opened)")
+      << "open" << large << "large.txt" << none << QStringList{kReadError} << false;
+  QTest::newRow("save: UTF-8, Yes by Return")
+      << "save" << QByteArray() << "saved.txt" << none << QStringList{kUtf8Question} << true;
+  QTest::newRow("save: UTF-8, No by Escape")
+      << "save" << QByteArray() << "saved.txt" << QList<Qt::Key>{Qt::Key_Escape}
+      << QStringList{kUtf8Question} << false;
+  QTest::newRow("save: over a file, then UTF-8")
+      << "save" << QByteArray("old") << "large.txt" << none
+      << QStringList{kOverwriteQuestion, kUtf8Question} << true;
+  QTest::newRow("save: write error (a folder that is a file)")
+      << "save" << QByteArray("a file") << "large.txt/saved.txt" << none
+      << QStringList{kUtf8Question, kWriteError} << false;
+}
+
+void LongWorkTest::largeOpenAndSaveAskWithNoProgressDialog() {
+  QFETCH(QString, command);
+  QFETCH(QByteArray, file);
+  QFETCH(QString, target);
+  QFETCH(QList<Qt::Key>, keys);
+  QFETCH(QStringList, seen);
+  QFETCH(bool, done);
+  if (!file.isNull()) WriteBytes(path("large.txt"), file);
+  MessageBoxPrompts prompts(form_.get());
+  form_->findChild<FileCommands*>(QStringLiteral("fileCommands"))->usePrompts(&prompts);
+  prompts.fileNames.push_back(path(target));
+  form_->textinput().setText(QStringLiteral("kept"));
+  form_->outputtxt().setText(LargeText(kLongWorkLength + 99) + QStringLiteral("ゔ"));
+
+  const QByteArray unreadable = QFile::encodeName(path(QStringLiteral("large.txt")));
+  if (seen == QStringList{kReadError}) unopenable = unreadable.constData();
+
+  const MessageBoxAnswerer answerer(*form_, {keys.begin(), keys.end()});
+  trigger(command == "open" ? "open" : "hozon");
+  unopenable = nullptr;
+
+  QCOMPARE(answerer.seen, seen);
+  if (command == "open")
+    QCOMPARE(form_->textinput().text(),
+             done ? *ReadTextFile(path("large.txt")) : QStringLiteral("kept"));
+  else if (done)
+    QVERIFY(ReadBytes(path(target)) ==
+            EncodeUtf8(form_->outputtxt().text() + QStringLiteral("\r\n")));
+  else
+    QVERIFY(!QFile::exists(path(target)));
+}
+
 void LongWorkTest::largeConvertGivesTheInstantTextAndUndoes() {
   form_->textinput().setText(LargeText(kLongWorkLength + 4321));
   const QString input = form_->textinput().text();
@@ -331,7 +530,21 @@ void LongWorkTest::piecesNeverSplitABreakOrAPair() {
   }
 }
 
+// Cancelled at any step, by キャンセル or by Escape, or with the window
+// closed, the open leaves the box as it was (the last step builds the box's
+// new document: there is none to show).
+void LongWorkTest::cancelledOpenKeepsTheInputBox_data() {
+  QTest::addColumn<CancelBy>("by");
+  QTest::addColumn<int>("from");
+  QTest::newRow("キャンセル") << CancelBy::Button << 0;
+  QTest::newRow("Escape") << CancelBy::Escape << 0;
+  QTest::newRow("キャンセル as the document is built") << CancelBy::Button << 450;
+  QTest::newRow("the window closed") << CancelBy::ClosingTheWindow << 0;
+}
+
 void LongWorkTest::cancelledOpenKeepsTheInputBox() {
+  QFETCH(CancelBy, by);
+  QFETCH(int, from);
   WriteBytes(path("slow.txt"), LargeFile(kSlowUnits));
   form_->textinput().setText(QStringLiteral("kept"));
   box("textinput")->moveCursor(QTextCursor::End);
@@ -339,29 +552,51 @@ void LongWorkTest::cancelledOpenKeepsTheInputBox() {
   QTest::keyClicks(box("textinput"), QStringLiteral(" typed"));
   prompts_.fileNames.push_back(path("slow.txt"));
 
-  const CancelWhenShown cancel(*form_);
+  const CancelWhenShown cancel(*form_, by, from);
   trigger("open");
 
-  QVERIFY2(cancel.clicked, "the open ended before its progress dialog showed itself");
+  QVERIFY2(cancel.cancelled, "the open ended before its progress dialog showed itself");
   QCOMPARE(prompts_.shown, QStringList{kOpenDialog});
   QCOMPARE(form_->textinput().text(), QStringLiteral("kept typed"));
   undo("textinput");
   QCOMPARE(form_->textinput().text(), QStringLiteral("kept"));
 }
 
+// Cancelled while converting or while the output box takes the result, the
+// conversion leaves both boxes as they were; a key that comes with the cancel
+// (Ctrl+Z, which would undo in the box half filled) is dropped until the
+// output box is put back.
+void LongWorkTest::cancelledConvertKeepsTheOutputBox_data() {
+  QTest::addColumn<CancelBy>("by");
+  QTest::addColumn<int>("from");
+  QTest::addColumn<bool>("keyWithIt");
+  QTest::newRow("キャンセル") << CancelBy::Button << 0 << false;
+  QTest::newRow("Escape") << CancelBy::Escape << 0 << false;
+  QTest::newRow("Escape as the box fills, Ctrl+Z with it") << CancelBy::Escape << 250 << true;
+}
+
 void LongWorkTest::cancelledConvertKeepsTheOutputBox() {
+  QFETCH(CancelBy, by);
+  QFETCH(int, from);
+  QFETCH(bool, keyWithIt);
   form_->textinput().setText(LargeText(kSlowUnits));
+  const QString input = form_->textinput().text();
+  form_->textinput().setSelStart(0);
+  form_->textinput().setSelLength(static_cast<int>(input.size()));
   form_->outputtxt().setText(QStringLiteral("result"));
   box("outputtxt")->moveCursor(QTextCursor::End);
   box("outputtxt")->setFocus();
   QTest::keyClicks(box("outputtxt"), QStringLiteral(" fixed by hand"));
 
-  const CancelWhenShown cancel(*form_);
+  const CancelWhenShown cancel(*form_, by, from, [&] {
+    if (keyWithIt) QTest::keyClick(box("outputtxt"), Qt::Key_Z, Qt::ControlModifier);
+  });
   convert();
 
-  QVERIFY2(cancel.clicked, "the conversion ended before its progress dialog showed itself");
+  QVERIFY2(cancel.cancelled, "the conversion ended before its progress dialog showed itself");
   QCOMPARE(form_->outputtxt().text(), QStringLiteral("result fixed by hand"));
   QVERIFY(!box("outputtxt")->document()->isRedoAvailable());
+  QVERIFY(form_->textinput().text() == input);
   undo("outputtxt");
   QCOMPARE(form_->outputtxt().text(), QStringLiteral("result"));
   QCOMPARE(prompts_.shown, QStringList{});
@@ -387,11 +622,12 @@ void LongWorkTest::inputBeforeTheDialogShowsIsDropped() {
   QCOMPARE(form_->textinput().text(), input);
 }
 
-// A sparse file: larger than a box can hold, and takes no room on the disk.
+// A sparse file a byte larger than a box can hold, which takes no room on
+// the disk: refused whatever the memory.
 void LongWorkTest::fileTooLargeIsToldBeforeReading() {
   QFile file(path("huge.txt"));
   QVERIFY(file.open(QIODevice::WriteOnly));
-  QVERIFY(file.resize(qint64{3} << 30));
+  QVERIFY(file.resize(qint64{INT_MAX / 2} + 1));
   file.close();
   form_->textinput().setText(QStringLiteral("kept"));
   prompts_.fileNames.push_back(path("huge.txt"));
@@ -400,6 +636,13 @@ void LongWorkTest::fileTooLargeIsToldBeforeReading() {
 
   QCOMPARE(prompts_.shown, (QStringList{kOpenDialog, kTooLarge}));
   QCOMPARE(form_->textinput().text(), QStringLiteral("kept"));
+}
+
+// A box counts in ints, and a file's byte (an LF) can count two: a file of
+// half the largest int fits, a byte more does not.
+void LongWorkTest::textBoxHoldsHalfOfAnInt() {
+  QVERIFY(FitsInTextBox(INT_MAX / 2));
+  QVERIFY(!FitsInTextBox(qint64{INT_MAX / 2} + 1));
 }
 
 // An address-space limit in a child process, a little above what it maps
