@@ -265,7 +265,7 @@ const EngineWorker = (() => {
 })();
 
 // Long work shown under the client area: what runs, how far it has got, and
-// 中止. It shows only once the work has lasted a moment, so that quick work
+// キャンセル. It shows only once the work has lasted a moment, so that quick work
 // does not flicker.
 const Work = (() => {
   const kShowAfterMs = 150;
@@ -273,7 +273,7 @@ const Work = (() => {
   let current = null;
 
   // Starts showing work captioned `caption`, at once when it is known to be
-  // long; `stop` is called on 中止.
+  // long; `stop` is called on キャンセル.
   function begin(caption, stop, long = false) {
     end();
     const job = { caption, stop, timer: 0 };
@@ -366,7 +366,7 @@ const Form1 = (() => {
 
   // Timed as the user timing 'yamikaze-convert' (the browser's performance
   // tools show it), with the mark 'yamikaze-convert-converted' once the
-  // engine has given the text back. A conversion stopped by 中止 leaves the
+  // engine has given the text back. A conversion stopped by キャンセル leaves the
   // output box as it was; one overtaken by a newer conversion leaves it to
   // the newer.
   async function convert() {
@@ -432,7 +432,7 @@ const Form1 = (() => {
 
   // Timed as 'yamikaze-open', from the choice of the file to the text in the
   // input box, with the mark 'yamikaze-open-decoded' once the text is read
-  // and decoded. 中止 leaves the input box as it was.
+  // and decoded. キャンセル leaves the input box as it was.
   async function openFile(file) {
     performance.clearMeasures('yamikaze-open');
     performance.mark('yamikaze-open-start');

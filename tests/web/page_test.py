@@ -3,11 +3,12 @@ method compositions (DevTools protocol), the page's own buttons, file input
 and drops, downloads, and the page's code page 932 codec held against the
 desktop program's.
 
-    page_test.py PAGE_DIR DESKTOP_CODE_PAGE_932 SMALL_MEMORY_ENGINE [unittest options]
+    page_test.py PAGE_DIR DESKTOP_CODE_PAGE_932 SMALL_MEMORY_ENGINE AXE [unittest options]
 
 PAGE_DIR is the built page folder; DESKTOP_CODE_PAGE_932 the program that,
 given --lines, prints what the desktop program's code page 932 codec does;
-SMALL_MEMORY_ENGINE the page's engine.js grown to 32 MB at most."""
+SMALL_MEMORY_ENGINE the page's engine.js grown to 32 MB at most; AXE
+axe-core's axe.min.js, which checks the page's accessibility."""
 
 import os
 import pathlib
@@ -26,6 +27,7 @@ import browser  # noqa: E402
 PAGE_DIR = None
 DESKTOP_CODE_PAGE_932 = None
 SMALL_MEMORY_ENGINE = None
+AXE = None
 
 
 def read_conversion_examples():
@@ -146,6 +148,7 @@ NO_SAVE_PICKER = "delete Window.prototype.showSaveFilePicker; delete window.show
 
 
 class PageDriver(unittest.TestCase):
+    maxDiff = None
     """The page in one Chromium for the class, and the means to drive it."""
 
     @classmethod
@@ -284,6 +287,62 @@ class PageDriver(unittest.TestCase):
                 "link.download = 'test-own.bin'; document.body.append(link); link.click(); link.remove();")
         self.assertEqual(self.wait_for(self.finished_downloads, "the test's own download"), ["test-own.bin"])
         os.remove(os.path.join(self.downloads, "test-own.bin"))
+
+    # --- accessibility ----------------------------------------------------------
+
+    def axe_findings(self):
+        """What axe-core finds on the page as it stands: its violations, and
+        the checks it could not decide and leaves for review, as rule: targets."""
+        if not self.js("return typeof axe !== 'undefined';"):
+            self.js(pathlib.Path(AXE).read_text(encoding="utf-8"))
+            # The arrow ↓ between the boxes is judged as text, not left for
+            # review as a symbol that might be an emoji (the check's other
+            # options as axe-core has them, at the locked version).
+            self.js("const check = axe._audit.checks['color-contrast'];"
+                    "axe.configure({ checks: [{ id: 'color-contrast', options: { ...check.options, ignoreUnicode: false } }] });")
+        self.driver.set_script_timeout(60)
+        return self.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          const listed = (results) => Object.fromEntries(results.map((rule) =>
+            [rule.id, rule.nodes.map((node) => node.target.join(' '))]));
+          axe.run(document, { resultTypes: ['violations', 'incomplete'] })
+            .then((found) => done({ violations: listed(found.violations), review: listed(found.incomplete) }));
+        """)
+
+    def accessibility_states(self):
+        """Brings the page into each state that axe-core checks, by name."""
+        self.load()
+        yield "empty"
+        self.paste("textinput", "よろしく、ミルキー")
+        self.click("Command1")
+        self.wait_for(lambda: self.value("outputtxt"), "the result")
+        yield "converted"
+        self.js("document.getElementById('outputtxt').value = String.fromCodePoint(0x1F600);")
+        self.click("Command3")
+        self.wait_for(self.message, "the message")
+        yield "message"
+        self.click("answerNo")
+        for panel, button in (("使い方", "tukaikata"), ("バージョン情報", "version")):
+            self.click(button)
+            yield panel
+            self.press("Escape")
+
+    def assertNoAccessibilityFaults(self):
+        """axe-core finds no violation in any state, in the light and the dark
+        colours, and leaves nothing for review but, while a dialog is open,
+        the contrast of what the dialog or its backdrop covers."""
+        try:
+            for scheme in ("light", "dark"):
+                self.cdp("Emulation.setEmulatedMedia", features=[{"name": "prefers-color-scheme", "value": scheme}])
+                for state in self.accessibility_states():
+                    with self.subTest(f"{state}, {scheme}"):
+                        findings = self.axe_findings()
+                        self.assertEqual(findings["violations"], {})
+                        if self.js("return document.querySelector('dialog[open]') !== null;"):
+                            findings["review"].pop("color-contrast", None)
+                        self.assertEqual(findings["review"], {})
+        finally:
+            self.cdp("Emulation.setEmulatedMedia", features=[])
 
     def assertOnlyOwnRequests(self):
         folder = self.server.base + "page/"
@@ -668,10 +727,19 @@ class PageTest(PageDriver):
     def test_title_and_texts(self):
         self.load()
         self.assertEqual(self.driver.title, "ヤミカゼ　Ver1.01")
-        texts = self.js("return ['Label1', 'Label3', 'Label2', 'Command1', 'Command2', 'Command3', 'openCaption']"
-                        ".map(id => document.getElementById(id).textContent);")
+        texts = self.js("return ['Label1', 'Label3', 'Label2', 'Command1', 'Command2', 'Command3', 'openCaption',"
+                        " 'workCancel'].map(id => document.getElementById(id).textContent);")
+        # キャンセル as the window's progress dialog says it.
         self.assertEqual(texts, ["文字列を入力して下さい", "※ファイルからの読み込みの場合、多少時間がかかる場合があります。",
-                                 "↓", "変換！", "消去", "保存", "開く"])
+                                 "↓", "変換！", "消去", "保存", "開く", "キャンセル"])
+
+    def test_input_box_alone_takes_the_focus(self):
+        """The page focuses the input box itself, so no element asks for it
+        with autofocus as well, which the browser would refuse (and log)."""
+        self.load()
+        self.settle()
+        self.assertEqual(self.focused(), "textinput")
+        self.assertEqual(self.js("return document.querySelectorAll('[autofocus]').length;"), 0)
 
     def test_boxes_are_labelled_for_screen_readers(self):
         self.load()
@@ -943,6 +1011,9 @@ class PageTest(PageDriver):
     out.placeholder = ratio(parse(getComputedStyle(box, '::placeholder').color), ground(box));
     return [out, lum(ground(document.body))];
     """
+
+    def test_axe_core_finds_nothing_in_any_state(self):
+        self.assertNoAccessibilityFaults()
 
     def test_text_contrast_is_at_least_4_5_in_light_and_dark(self):
         grounds = {}
@@ -1315,6 +1386,9 @@ class PhonePageTest(PageDriver):
         self.tap("Command1")
         self.assertEqual(self.value("outputtxt"), "夜露死苦\n魅婁鬼威")
 
+    def test_axe_core_finds_nothing_in_any_state(self):
+        self.assertNoAccessibilityFaults()
+
     def test_touch_targets_are_at_least_44_px_tall(self):
         self.load()
         self.js("document.getElementById('tukaikata').click(); document.getElementById('version').click();")
@@ -1348,6 +1422,16 @@ class PhonePageTest(PageDriver):
         self.wait_for(lambda: self.js("return document.getElementById('copyStatus').textContent;"), "the note")
         self.assertEqual(self.driver.execute_async_script(
             "navigator.clipboard.readText().then(arguments[arguments.length - 1]);"), "魅婁鬼威")
+        # The note shows where the button is, on the screen, and is read out.
+        note, button, screen = self.js(
+            "const rect = (id) => { const r = document.getElementById(id).getBoundingClientRect();"
+            " return [r.left, r.top, r.right, r.bottom]; };"
+            "return [rect('copyStatus'), rect('copy'), [0, 0, innerWidth, innerHeight]];")
+        self.assertEqual(self.js("return document.getElementById('copyStatus').getAttribute('role');"), "status")
+        self.assertTrue(screen[0] <= note[0] and note[2] <= screen[2] and screen[1] <= note[1] and note[3] <= screen[3],
+                        f"the note at {note} is off the screen {screen}")
+        self.assertTrue(note[0] < button[2] and button[0] < note[2] and note[1] < button[3] and button[1] < note[3],
+                        f"the note at {note} is not where the button is, {button}")
 
 
 def png_size(path):
@@ -1521,5 +1605,5 @@ class SmallMemoryPageTest(PageDriver):
 
 
 if __name__ == "__main__":
-    PAGE_DIR, DESKTOP_CODE_PAGE_932, SMALL_MEMORY_ENGINE = sys.argv[1:4]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
+    PAGE_DIR, DESKTOP_CODE_PAGE_932, SMALL_MEMORY_ENGINE, AXE = sys.argv[1:5]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
