@@ -337,11 +337,16 @@ const afterPaint = () => new Promise((resolve) => requestAnimationFrame(() => se
 // Fills a text box with a large text while the work strip shows: the browser
 // lays such a text out for a while, in which the page cannot answer, so the
 // strip is painted first and ends once the text is shown. Work stopped or
-// overtaken while the strip is painted fills nothing.
+// overtaken while the strip is painted fills nothing. Timed as the user
+// timings 'yamikaze-fill' (the filling itself) and 'yamikaze-fill-shown'
+// (until the browser has painted it).
 async function fillLarge(box, text, work, isCurrent) {
   await afterPaint();
-  if (isCurrent()) box.value = text;
+  performance.mark('yamikaze-fill-start');
+  if (isCurrent()) LargeText.fill(box, text);
+  performance.measure('yamikaze-fill', 'yamikaze-fill-start');
   await afterPaint();
+  performance.measure('yamikaze-fill-shown', 'yamikaze-fill-start');
   work.end();
 }
 
@@ -394,14 +399,14 @@ const Form1 = (() => {
     }
     if (text.length >= kLongText) await fillLarge(element('outputtxt'), converted, work, isCurrent);
     else {
-      if (isCurrent()) element('outputtxt').value = converted;
+      if (isCurrent()) LargeText.fill(element('outputtxt'), converted);
       work.end();
     }
     performance.measure('yamikaze-convert', 'yamikaze-convert-start');
   }
 
   function clear() {
-    element('textinput').value = '';
+    LargeText.fill(element('textinput'), '');
   }
 
   // The question about UTF-8 comes before the file is chosen, so that a No
@@ -468,7 +473,7 @@ const Form1 = (() => {
     const text = TextFile.boxText(reading.text);
     if (file.size >= kLongFile) await fillLarge(element('textinput'), text, work, isCurrent);
     else {
-      element('textinput').value = text;
+      LargeText.fill(element('textinput'), text);
       work.end();
     }
     performance.measure('yamikaze-open', 'yamikaze-open-start');
@@ -547,7 +552,7 @@ function takeSharedText() {
   if (parts.length === 2 && parts[1].includes(parts[0])) parts.shift();  // apps that repeat the title in the text
   if (parts.length === 0) return;
   history.replaceState(null, '', location.pathname);
-  document.getElementById('textinput').value = parts.join('\n');
+  LargeText.fill(document.getElementById('textinput'), parts.join('\n'));
   Form1.convert();
 }
 

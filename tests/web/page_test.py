@@ -322,6 +322,10 @@ class PageDriver(unittest.TestCase):
         self.wait_for(self.message, "the message")
         yield "message"
         self.click("answerNo")
+        self.js("document.getElementById('textinput').value = 'ヨロシク\\n'.repeat(200000);")
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return LargeText.inView(document.getElementById('outputtxt'));"), "the view")
+        yield "large result"
         for panel, button in (("使い方", "tukaikata"), ("バージョン情報", "version")):
             self.click(button)
             yield panel
@@ -1059,11 +1063,11 @@ class PageTest(PageDriver):
         stretch the page did not answer; asserts only the results."""
         self.load()
         converted_line = self.js("return Engine.convert(arguments[0]);", self.LINE.replace("\r\n", "\n"))
-        for megabytes in (1, 10):
+        for megabytes in (1, 10, 20):
             with self.subTest(f"{megabytes} MB"):
                 path, lines = self.large_file(megabytes)
-                self.js("document.getElementById('textinput').value = 'old';"
-                        "document.getElementById('outputtxt').value = '';"
+                self.js("LargeText.fill(document.getElementById('textinput'), 'old');"
+                        "LargeText.fill(document.getElementById('outputtxt'), '');"
                         "window.longest = 0; window.workShown = false; window.lastTick = performance.now();"
                         "window.ticker = setInterval(() => { const now = performance.now();"
                         " longest = Math.max(longest, now - lastTick); lastTick = now; }, 10);"
@@ -1091,13 +1095,92 @@ class PageTest(PageDriver):
                 engine = self.js("return performance.measure('engine', 'yamikaze-convert-start',"
                                  " 'yamikaze-convert-converted').duration;")
                 longest = self.js("clearInterval(ticker); return longest;")
+                fills = self.js("return performance.getEntriesByName('yamikaze-fill').map(e => e.duration);")
+                shown = self.js("return performance.getEntriesByName('yamikaze-fill-shown').map(e => e.duration);")
+                self.js("performance.clearMeasures('yamikaze-fill'); performance.clearMeasures('yamikaze-fill-shown');")
+                in_views = self.js("return ['textinput', 'outputtxt']"
+                                   ".map(id => LargeText.inView(document.getElementById(id)));")
                 print(f"\n{megabytes} MB file ({text_length} code units): open to text shown "
                       f"{1000 * (opened - start):.0f} ms (in the page {times[0]:.0f} ms, of which reading and "
                       f"decoding {decoded:.0f} ms), "
                       f"変換！ to result shown {1000 * (done - opened):.0f} ms (in the page {times[1]:.0f} ms, of which "
                       f"the engine worker {engine:.0f} ms), "
                       f"longest unanswered stretch {longest:.0f} ms, progress shown: "
-                      f"{self.js('return workShown;')}", file=sys.stderr)
+                      f"{self.js('return workShown;')}; the boxes filled in "
+                      f"{', '.join(f'{f:.0f} ms (painted after {p:.0f} ms)' for f, p in zip(fills, shown))}, "
+                      f"shown in large-text views: {in_views}", file=sys.stderr)
+                self.assertEqual(in_views, [text_length >= self.js("return LargeText.kLargeText;")] * 2)
+        self.print_text_box_layout(converted_line * lines)
+
+    def print_text_box_layout(self, text):
+        """Prints what a plain text box takes for `text`: setting its value,
+        laying it out and painting it, each in one stretch; the large-text
+        view exists for these."""
+        self.driver.set_script_timeout(300)
+        times = self.driver.execute_async_script("""
+          const [text, done] = [arguments[0], arguments[arguments.length - 1]];
+          const box = document.createElement('textarea');
+          box.style.cssText = 'position: fixed; left: 0; top: 0; width: 650px; height: 50px;';
+          document.body.append(box);
+          const start = performance.now();
+          box.value = text;
+          const set = performance.now();
+          box.scrollHeight;  // lays it out
+          const laidOut = performance.now();
+          requestAnimationFrame(() => setTimeout(() => {
+            box.remove();
+            done([set - start, laidOut - set, performance.now() - laidOut]);
+          }, 0));
+        """, text)
+        print(f"a plain text box with the {len(text)} code units: value set {times[0]:.0f} ms, layout "
+              f"{times[1]:.0f} ms, paint {times[2]:.0f} ms", file=sys.stderr)
+
+    def test_large_text_shows_in_a_view_of_the_rows_on_the_screen(self):
+        """From LargeText.kLargeText code units on, a box shows its text in a
+        view in the box's place that lays out only the rows on the screen; the
+        box keeps the whole text for コピー, 保存 and 共有, and a small text
+        brings the box back."""
+        self.grant_clipboard()
+        self.load()
+        text = "\n".join(f"{n}行目：よろしく😀" for n in range(60000))
+        converted = self.js("return Engine.convert(arguments[0]);", text)
+        rect = ("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                "return [r.left, r.top, r.width, r.height];")
+        place = self.js(rect, "outputtxt")
+        self.js("document.getElementById('textinput').value = arguments[0];", text)
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return LargeText.inView(document.getElementById('outputtxt'));"), "the view")
+        self.settle()
+        self.assertTrue(self.js("return document.getElementById('outputtxt').value === arguments[0];", converted))
+        self.assertEqual(self.js(rect, "outputtxtView"), place)
+        rows = "return document.querySelector('#outputtxtView .large-text-rows').textContent;"
+        shown = self.js(rows)
+        self.assertTrue(shown.startswith("0行目：夜露死苦😀\n1行目："), shown[:40])
+        self.assertLess(len(shown), 5000)
+        self.js("const view = document.getElementById('outputtxtView'); view.scrollTop = view.scrollHeight;")
+        self.settle()
+        self.assertTrue(self.js(rows).endswith("\n59999行目：夜露死苦😀"), self.js(rows)[-40:])
+        with self.subTest("コピー copies the whole text"):
+            self.click("copy")
+            self.wait_for(lambda: self.js("return document.getElementById('copyStatus').textContent;"), "the note")
+            self.assertEqual(self.clipboard(), converted)
+        with self.subTest("a long line is cut into rows between characters"):
+            self.js("LargeText.fill(document.getElementById('outputtxt'), '\\u{1F600}'.repeat(300000));")
+            self.settle()
+            self.assertTrue(self.js("const shown = document.querySelector('#outputtxtView .large-text-rows')"
+                                    ".textContent; return shown.includes('\\n') && shown.isWellFormed();"))
+        with self.subTest("a small text shows in the box again"):
+            self.js("document.getElementById('textinput').value = 'ミルキー';")
+            self.click("Command1")
+            self.wait_for(lambda: self.value("outputtxt") == "魅婁鬼威", "the result")
+            self.assertFalse(self.js("return LargeText.inView(document.getElementById('outputtxt'));"))
+            self.assertEqual(self.js(rect, "outputtxt"), place)
+        with self.subTest("消去 empties the input box and shows it again"):
+            self.js("LargeText.fill(document.getElementById('textinput'), arguments[0]);", text)
+            self.assertTrue(self.js("return LargeText.inView(document.getElementById('textinput'));"))
+            self.click("Command2")
+            self.assertEqual(self.value("textinput"), "")
+            self.assertFalse(self.js("return document.getElementById('textinput').hidden;"))
 
     def test_large_text_converts_in_pieces_as_one_and_can_be_stopped(self):
         self.load()
