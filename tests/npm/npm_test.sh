@@ -3,7 +3,7 @@
 # folder with `npm pack`, installed offline from the tarball into a scratch
 # project, then tried in node (MODE node: imported, with the README's
 # examples, the shared conversion examples and the engine's differential
-# cases; required; its memory over many conversions), in TypeScript projects
+# cases; required; its memory over many conversions; the documents' examples), in TypeScript projects
 # of each module kind checked by tsc and run (MODE typescript) or in headless
 # Chromium, imported and bundled by esbuild (MODE browser). tsc and esbuild
 # come from TOOLS_DIR/node_modules (install_test_tools.sh).
@@ -36,6 +36,13 @@ case $mode in
     cp "$here/require_test.cjs" "$here/memory_test.mjs" .
     node require_test.cjs
     node --expose-gc memory_test.mjs
+    # The JavaScript of the package's README and of docs/library.md, as it stands.
+    /usr/bin/python3 "$here/../library/code_blocks.py" . js "$build/npm/README.md" "$here/../../docs/library.md" >examples.txt
+    [ -s examples.txt ] || { echo "the documents have no JavaScript examples" >&2; exit 1; }
+    while read -r name; do
+      node "$name" || { echo "the documents' example $name failed" >&2; exit 1; }
+    done <examples.txt
+    echo "the documents' $(wc -l <examples.txt) JavaScript examples run"
     ;;
   typescript)
     for kind in commonjs module; do
