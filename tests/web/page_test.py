@@ -1472,6 +1472,18 @@ class PhonePageTest(PageDriver):
     def test_axe_core_finds_nothing_in_any_state(self):
         self.assertNoAccessibilityFaults()
 
+    def test_large_result_shows_in_the_output_boxs_place(self):
+        self.load()
+        rect = ("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                "return [r.left, r.top, r.width, r.height];")
+        place = self.js(rect, "outputtxt")
+        self.js("document.getElementById('textinput').value = 'ヨロシク、ミルキー\\n'.repeat(100000);")
+        self.tap("Command1")
+        self.wait_for(lambda: self.js("return LargeText.inView(document.getElementById('outputtxt'));"), "the view")
+        self.assertEqual(self.js(rect, "outputtxtView"), place)
+        self.assertTrue(self.js("return document.querySelector('#outputtxtView .large-text-rows')"
+                                ".textContent.startsWith('夜露死苦、魅婁鬼威\\n');"))
+
     def test_touch_targets_are_at_least_44_px_tall(self):
         self.load()
         self.js("document.getElementById('tukaikata').click(); document.getElementById('version').click();")
