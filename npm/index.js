@@ -1,9 +1,14 @@
 // yamikaze: rewrites the kana of a text into showy ateji kanji, ヨロシク →
 // 夜露死苦. The engine is WebAssembly embedded in yamikaze_engine.js, compiled
-// once when this module is first imported (no network, no eval).
+// synchronously when this module is first loaded (no network, no eval, no
+// top-level await). The build makes the CommonJS form index.cjs from this file.
 import createEngine from "./yamikaze_engine.js";
 
-const engine = await createEngine();
+// The engine puts its functions and memory views on the object it is given,
+// all of them before createEngine returns, since its compilation is synchronous.
+const engine = {};
+createEngine(engine);
+if (!engine.calledRun) throw new Error("yamikaze: the WebAssembly engine did not start");
 
 // Code units per String.fromCharCode call, well below any engine's argument limit.
 const CHUNK = 8192;
@@ -47,10 +52,12 @@ export function convert(text) {
     if (status !== 0) throw new RangeError("convert: out of memory");
     const result = engine.HEAPU32[out >> 2];
     const resultLength = engine.HEAPU32[(out + 4) >> 2];
-    heap = engine.HEAPU16;  // the memory may have grown during the conversion
-    const converted = unitsToString(heap.subarray(result >> 1, (result >> 1) + resultLength));
-    engine._yamikaze_free(result);
-    return converted;
+    try {
+      heap = engine.HEAPU16;  // the memory may have grown during the conversion
+      return unitsToString(heap.subarray(result >> 1, (result >> 1) + resultLength));
+    } finally {
+      engine._yamikaze_free(result);
+    }
   } finally {
     engine._free(input);
   }

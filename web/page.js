@@ -271,7 +271,7 @@ const EngineWorker = (() => {
 })();
 
 // Long work shown under the client area: what runs, how far it has got, and
-// 中止. It shows only once the work has lasted a moment, so that quick work
+// キャンセル. It shows only once the work has lasted a moment, so that quick work
 // does not flicker.
 const Work = (() => {
   const kShowAfterMs = 150;
@@ -279,7 +279,7 @@ const Work = (() => {
   let current = null;
 
   // Starts showing work captioned `caption`, at once when it is known to be
-  // long; `stop` is called on 中止.
+  // long; `stop` is called on キャンセル.
   function begin(caption, stop, long = false) {
     end();
     const job = { caption, stop, timer: 0 };
@@ -343,11 +343,16 @@ const afterPaint = () => new Promise((resolve) => requestAnimationFrame(() => se
 // Fills a text box with a large text while the work strip shows: the browser
 // lays such a text out for a while, in which the page cannot answer, so the
 // strip is painted first and ends once the text is shown. Work stopped or
-// overtaken while the strip is painted fills nothing.
+// overtaken while the strip is painted fills nothing. Timed as the user
+// timings 'yamikaze-fill' (the filling itself) and 'yamikaze-fill-shown'
+// (until the browser has painted it).
 async function fillLarge(box, text, work, isCurrent) {
   await afterPaint();
-  if (isCurrent()) box.value = text;
+  performance.mark('yamikaze-fill-start');
+  if (isCurrent()) LargeText.fill(box, text);
+  performance.measure('yamikaze-fill', 'yamikaze-fill-start');
   await afterPaint();
+  performance.measure('yamikaze-fill-shown', 'yamikaze-fill-start');
   work.end();
 }
 
@@ -372,7 +377,7 @@ const Form1 = (() => {
 
   // Timed as the user timing 'yamikaze-convert' (the browser's performance
   // tools show it), with the mark 'yamikaze-convert-converted' once the
-  // engine has given the text back. A conversion stopped by 中止 leaves the
+  // engine has given the text back. A conversion stopped by キャンセル leaves the
   // output box as it was; one overtaken by a newer conversion leaves it to
   // the newer.
   async function convert() {
@@ -400,14 +405,14 @@ const Form1 = (() => {
     }
     if (text.length >= kLongText) await fillLarge(element('outputtxt'), converted, work, isCurrent);
     else {
-      if (isCurrent()) element('outputtxt').value = converted;
+      if (isCurrent()) LargeText.fill(element('outputtxt'), converted);
       work.end();
     }
     performance.measure('yamikaze-convert', 'yamikaze-convert-start');
   }
 
   function clear() {
-    element('textinput').value = '';
+    LargeText.fill(element('textinput'), '');
   }
 
   // The question about UTF-8 comes before the file is chosen, so that a No
@@ -438,7 +443,7 @@ const Form1 = (() => {
 
   // Timed as 'yamikaze-open', from the choice of the file to the text in the
   // input box, with the mark 'yamikaze-open-decoded' once the text is read
-  // and decoded. 中止 leaves the input box as it was.
+  // and decoded. キャンセル leaves the input box as it was.
   async function openFile(file) {
     performance.clearMeasures('yamikaze-open');
     performance.mark('yamikaze-open-start');
@@ -474,7 +479,7 @@ const Form1 = (() => {
     const text = TextFile.boxText(reading.text);
     if (file.size >= kLongFile) await fillLarge(element('textinput'), text, work, isCurrent);
     else {
-      element('textinput').value = text;
+      LargeText.fill(element('textinput'), text);
       work.end();
     }
     performance.measure('yamikaze-open', 'yamikaze-open-start');
@@ -553,7 +558,7 @@ function takeSharedText() {
   if (parts.length === 2 && parts[1].includes(parts[0])) parts.shift();  // apps that repeat the title in the text
   if (parts.length === 0) return;
   history.replaceState(null, '', location.pathname);
-  document.getElementById('textinput').value = parts.join('\n');
+  LargeText.fill(document.getElementById('textinput'), parts.join('\n'));
   Form1.convert();
 }
 

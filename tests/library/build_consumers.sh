@@ -3,6 +3,7 @@
 # files installed under ROOT (a scratch root holding PREFIX, as dpkg -x or
 # DESTDIR leaves it), once through pkg-config and once through CMake, and
 # runs each: they must link libyamikaze.so.1 and convert the README's examples.
+# Then the C, C++ and Python examples of docs/library.md, built as they stand.
 # Usage: build_consumers.sh ROOT PREFIX LIBDIR   e.g. /tmp/root /usr lib/x86_64-linux-gnu
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 ROOT PREFIX LIBDIR" >&2; exit 2; }
@@ -34,6 +35,30 @@ cc -std=c11 -Wall -Wextra -Werror -o "$work/c_pc" "$here/consumer/consumer.c" "$
 c++ -std=c++20 -Wall -Wextra -Werror -o "$work/cpp_pc" "$here/consumer/consumer.cpp" "${flags[@]}"
 try "$work/c_pc"
 try "$work/cpp_pc"
+
+echo "== the examples of docs/library.md, as they stand"
+# C and C++ blocks compile warning-free, and those with a main link and run;
+# the Python one runs against the library through ctypes.
+mkdir "$work/examples"
+/usr/bin/python3 "$here/code_blocks.py" "$work/examples" c,cpp,python "$here/../../docs/library.md" >"$work/examples.txt"
+[ -s "$work/examples.txt" ] || fail "docs/library.md has no examples"
+while read -r name; do
+  source=$work/examples/$name program=$work/examples/${name%.*}
+  case $name in
+    *.c) compile=(cc -std=c11 -Wall -Wextra -Werror) ;;
+    *.cpp) compile=(c++ -std=c++20 -Wall -Wextra -Werror) ;;
+    *.py)
+      /usr/bin/python3 "$source" >/dev/null || fail "docs/library.md's block $name failed"
+      continue ;;
+  esac
+  if grep -q 'main(' "$source"; then
+    "${compile[@]}" -o "$program" "$source" "${flags[@]}" || fail "docs/library.md's block $name does not build"
+    "$program" >/dev/null || fail "docs/library.md's block $name failed"
+  else
+    "${compile[@]}" -c -o "$program.o" "$source" "${flags[@]}" || fail "docs/library.md's block $name does not compile"
+  fi
+done <"$work/examples.txt"
+echo "$(wc -l <"$work/examples.txt") examples built and run"
 unset PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_LIBDIR
 
 echo "== through CMake"

@@ -1,8 +1,11 @@
-"""The npm package in headless Chromium: a page served from a scratch
-project that installed the package imports it from node_modules, under a
-content security policy without eval, and converts the README's examples and
-a text with lone surrogates; it asks for nothing outside the project.
-Usage: browser_test.py PROJECT_DIR (with page.html and page.js in it)"""
+"""The npm package in headless Chromium, served from a scratch project that
+installed it: imported from node_modules as an ES module (page.js) and
+bundled by esbuild in its default format (bundle.js, a classic script) and
+as an ES module (bundle-esm.js). Each converts the README's examples and
+texts with lone surrogates under the content security policy the README
+names and under a strict one, asks for nothing outside the project, and
+leaves the console clean.
+Usage: browser_test.py PROJECT_DIR (with page.js, bundle.js, bundle-esm.js in it)"""
 
 import os
 import sys
@@ -21,35 +24,73 @@ def units(text):
             for i in range(0, len(text.encode("utf-16-le", "surrogatepass")), 2)]
 
 
+POLICIES = {
+    "readme": "script-src 'self' 'wasm-unsafe-eval'",
+    "strict": "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'",
+}
+SCRIPTS = {
+    "module": '<script type="module" src="page.js"></script>',
+    "esbuild-default": '<script src="bundle.js"></script>',
+    "esbuild-esm": '<script type="module" src="bundle-esm.js"></script>',
+}
+PAGE = """<!DOCTYPE html>
+<html lang="ja"><head><meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="{policy}">
+<title>yamikaze from npm</title>
+{script}
+</head><body></body></html>
+"""
+
+
+def write_pages(project):
+    """The page of each script under each policy, named after both."""
+    names = []
+    for policy_name, policy in POLICIES.items():
+        for script_name, script in SCRIPTS.items():
+            name = f"{script_name}-{policy_name}.html"
+            with open(os.path.join(project, name), "w", encoding="utf-8") as page:
+                page.write(PAGE.format(policy=policy, script=script))
+            names.append(name)
+    return names
+
+
 def main(project):
+    pages = write_pages(project)
     server = browser.PageServer(project)
     downloads = tempfile.mkdtemp(prefix="yamikaze-npm-downloads-")
     driver = browser.start_chromium(downloads)
     try:
-        driver.get(server.base + "page.html")
-        deadline = time.monotonic() + 60 * SLOWDOWN
-        outcome = None
-        while outcome is None and time.monotonic() < deadline:
-            outcome = driver.execute_script(
-                "return window.failure !== undefined ? {failure: window.failure}"
-                " : window.results !== undefined ? {results: window.results} : null;")
-            if outcome is None:
-                time.sleep(0.05)
-        assert outcome is not None, "the page never converted"
-        assert "failure" not in outcome, "the page failed: " + outcome["failure"]
-        for got, expected in zip(outcome["results"], EXPECTED):
-            assert got == units(expected), f"{expected!r}: got units {got}"
-        assert len(outcome["results"]) == len(EXPECTED)
-        for url in browser.requested_urls(driver):
-            assert url.startswith((server.base, "data:", "chrome://")), "the page requested " + url[:200]
-        errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"
-                  and "Content Security Policy" in entry["message"] and "eval" in entry["message"]]
-        assert not errors, f"the package needed eval: {errors}"
-        print(f"yamikaze from npm in Chromium: {len(EXPECTED)} conversions right, "
-              f"requests only to its own project ({len(server.requests)})")
+        for page in pages:
+            check_page(driver, server, page)
+        print(f"yamikaze from npm in Chromium: {len(EXPECTED)} conversions right on each of "
+              f"{len(pages)} pages ({', '.join(SCRIPTS)}; {' and '.join(POLICIES)} policy), "
+              f"requests only to its own project ({len(server.requests)}), a clean console")
     finally:
         driver.quit()
         server.close()
+
+
+def check_page(driver, server, page):
+    """Loads `page` and checks its conversions, its requests and its console."""
+    driver.get(server.base + page)
+    deadline = time.monotonic() + 60 * SLOWDOWN
+    outcome = None
+    while outcome is None and time.monotonic() < deadline:
+        outcome = driver.execute_script(
+            "return window.failure !== undefined ? {failure: window.failure}"
+            " : window.results !== undefined ? {results: window.results} : null;")
+        if outcome is None:
+            time.sleep(0.05)
+    assert outcome is not None, page + ": the page never converted"
+    assert "failure" not in outcome, page + ": the page failed: " + outcome["failure"]
+    for got, expected in zip(outcome["results"], EXPECTED):
+        assert got == units(expected), f"{page}: {expected!r}: got units {got}"
+    assert len(outcome["results"]) == len(EXPECTED)
+    for url in browser.requested_urls(driver):
+        assert url.startswith((server.base, "data:", "chrome://")), page + ": the page requested " + url[:200]
+    # Chromium's own asking for /favicon.ico apart.
+    console = [entry["message"] for entry in driver.get_log("browser") if "/favicon.ico" not in entry["message"]]
+    assert not console, f"{page}: the console says {console}"
 
 
 if __name__ == "__main__":

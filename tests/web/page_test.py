@@ -3,11 +3,12 @@ method compositions (DevTools protocol), the page's own buttons, file input
 and drops, downloads, and the page's code page 932 codec held against the
 desktop program's.
 
-    page_test.py PAGE_DIR DESKTOP_CODE_PAGE_932 SMALL_MEMORY_ENGINE [unittest options]
+    page_test.py PAGE_DIR DESKTOP_CODE_PAGE_932 SMALL_MEMORY_ENGINE AXE [unittest options]
 
 PAGE_DIR is the built page folder; DESKTOP_CODE_PAGE_932 the program that,
 given --lines, prints what the desktop program's code page 932 codec does;
-SMALL_MEMORY_ENGINE the page's engine.js grown to 32 MB at most."""
+SMALL_MEMORY_ENGINE the page's engine.js grown to 32 MB at most; AXE
+axe-core's axe.min.js, which checks the page's accessibility."""
 
 import os
 import pathlib
@@ -26,6 +27,7 @@ import browser  # noqa: E402
 PAGE_DIR = None
 DESKTOP_CODE_PAGE_932 = None
 SMALL_MEMORY_ENGINE = None
+AXE = None
 
 
 def read_conversion_examples():
@@ -151,6 +153,7 @@ NO_SAVE_PICKER = "delete Window.prototype.showSaveFilePicker; delete window.show
 
 
 class PageDriver(unittest.TestCase):
+    maxDiff = None
     """The page in one Chromium for the class, and the means to drive it."""
 
     @classmethod
@@ -289,6 +292,66 @@ class PageDriver(unittest.TestCase):
                 "link.download = 'test-own.bin'; document.body.append(link); link.click(); link.remove();")
         self.assertEqual(self.wait_for(self.finished_downloads, "the test's own download"), ["test-own.bin"])
         os.remove(os.path.join(self.downloads, "test-own.bin"))
+
+    # --- accessibility ----------------------------------------------------------
+
+    def axe_findings(self):
+        """What axe-core finds on the page as it stands: its violations, and
+        the checks it could not decide and leaves for review, as rule: targets."""
+        if not self.js("return typeof axe !== 'undefined';"):
+            self.js(pathlib.Path(AXE).read_text(encoding="utf-8"))
+            # The arrow ↓ between the boxes is judged as text, not left for
+            # review as a symbol that might be an emoji (the check's other
+            # options as axe-core has them, at the locked version).
+            self.js("const check = axe._audit.checks['color-contrast'];"
+                    "axe.configure({ checks: [{ id: 'color-contrast', options: { ...check.options, ignoreUnicode: false } }] });")
+        self.driver.set_script_timeout(60)
+        return self.driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          const listed = (results) => Object.fromEntries(results.map((rule) =>
+            [rule.id, rule.nodes.map((node) => node.target.join(' '))]));
+          axe.run(document, { resultTypes: ['violations', 'incomplete'] })
+            .then((found) => done({ violations: listed(found.violations), review: listed(found.incomplete) }));
+        """)
+
+    def accessibility_states(self):
+        """Brings the page into each state that axe-core checks, by name."""
+        self.load()
+        yield "empty"
+        self.paste("textinput", "よろしく、ミルキー")
+        self.click("Command1")
+        self.wait_for(lambda: self.value("outputtxt"), "the result")
+        yield "converted"
+        self.js("document.getElementById('outputtxt').value = String.fromCodePoint(0x1F600);")
+        self.click("Command3")
+        self.wait_for(self.message, "the message")
+        yield "message"
+        self.click("answerNo")
+        self.js("document.getElementById('textinput').value = 'ヨロシク\\n'.repeat(200000);")
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return LargeText.inView(document.getElementById('outputtxt'));"), "the view")
+        yield "large result"
+        for panel, button in (("使い方", "tukaikata"), ("バージョン情報", "version")):
+            self.click(button)
+            yield panel
+            self.press("Escape")
+
+    def assertNoAccessibilityFaults(self):
+        """axe-core finds no violation in any state, in the light and the dark
+        colours, and leaves nothing for review but, while a dialog is open,
+        the contrast of what the dialog or its backdrop covers."""
+        try:
+            for scheme in ("light", "dark"):
+                self.cdp("Emulation.setEmulatedMedia", features=[{"name": "prefers-color-scheme", "value": scheme}])
+                for state in self.accessibility_states():
+                    with self.subTest(f"{state}, {scheme}"):
+                        findings = self.axe_findings()
+                        self.assertEqual(findings["violations"], {})
+                        if self.js("return document.querySelector('dialog[open]') !== null;"):
+                            findings["review"].pop("color-contrast", None)
+                        self.assertEqual(findings["review"], {})
+        finally:
+            self.cdp("Emulation.setEmulatedMedia", features=[])
 
     def assertOnlyOwnRequests(self):
         folder = self.server.base + "page/"
@@ -673,10 +736,19 @@ class PageTest(PageDriver):
     def test_title_and_texts(self):
         self.load()
         self.assertEqual(self.driver.title, "ヤミカゼ　Ver1.01")
-        texts = self.js("return ['Label1', 'Label3', 'Label2', 'Command1', 'Command2', 'Command3', 'openCaption']"
-                        ".map(id => document.getElementById(id).textContent);")
+        texts = self.js("return ['Label1', 'Label3', 'Label2', 'Command1', 'Command2', 'Command3', 'openCaption',"
+                        " 'workCancel'].map(id => document.getElementById(id).textContent);")
+        # キャンセル as the window's progress dialog says it.
         self.assertEqual(texts, ["文字列を入力して下さい", "※ファイルからの読み込みの場合、多少時間がかかる場合があります。",
-                                 "↓", "変換！", "消去", "保存", "開く"])
+                                 "↓", "変換！", "消去", "保存", "開く", "キャンセル"])
+
+    def test_input_box_alone_takes_the_focus(self):
+        """The page focuses the input box itself, so no element asks for it
+        with autofocus as well, which the browser would refuse (and log)."""
+        self.load()
+        self.settle()
+        self.assertEqual(self.focused(), "textinput")
+        self.assertEqual(self.js("return document.querySelectorAll('[autofocus]').length;"), 0)
 
     def test_boxes_are_labelled_for_screen_readers(self):
         self.load()
@@ -981,6 +1053,9 @@ class PageTest(PageDriver):
     return [out, lum(ground(document.body))];
     """
 
+    def test_axe_core_finds_nothing_in_any_state(self):
+        self.assertNoAccessibilityFaults()
+
     def test_text_contrast_is_at_least_4_5_in_light_and_dark(self):
         grounds = {}
         try:
@@ -1025,11 +1100,11 @@ class PageTest(PageDriver):
         stretch the page did not answer; asserts only the results."""
         self.load()
         converted_line = self.js("return Engine.convert(arguments[0]);", self.LINE.replace("\r\n", "\n"))
-        for megabytes in (1, 10):
+        for megabytes in (1, 10, 20):
             with self.subTest(f"{megabytes} MB"):
                 path, lines = self.large_file(megabytes)
-                self.js("document.getElementById('textinput').value = 'old';"
-                        "document.getElementById('outputtxt').value = '';"
+                self.js("LargeText.fill(document.getElementById('textinput'), 'old');"
+                        "LargeText.fill(document.getElementById('outputtxt'), '');"
                         "window.longest = 0; window.workShown = false; window.lastTick = performance.now();"
                         "window.ticker = setInterval(() => { const now = performance.now();"
                         " longest = Math.max(longest, now - lastTick); lastTick = now; }, 10);"
@@ -1057,13 +1132,92 @@ class PageTest(PageDriver):
                 engine = self.js("return performance.measure('engine', 'yamikaze-convert-start',"
                                  " 'yamikaze-convert-converted').duration;")
                 longest = self.js("clearInterval(ticker); return longest;")
+                fills = self.js("return performance.getEntriesByName('yamikaze-fill').map(e => e.duration);")
+                shown = self.js("return performance.getEntriesByName('yamikaze-fill-shown').map(e => e.duration);")
+                self.js("performance.clearMeasures('yamikaze-fill'); performance.clearMeasures('yamikaze-fill-shown');")
+                in_views = self.js("return ['textinput', 'outputtxt']"
+                                   ".map(id => LargeText.inView(document.getElementById(id)));")
                 print(f"\n{megabytes} MB file ({text_length} code units): open to text shown "
                       f"{1000 * (opened - start):.0f} ms (in the page {times[0]:.0f} ms, of which reading and "
                       f"decoding {decoded:.0f} ms), "
                       f"変換！ to result shown {1000 * (done - opened):.0f} ms (in the page {times[1]:.0f} ms, of which "
                       f"the engine worker {engine:.0f} ms), "
                       f"longest unanswered stretch {longest:.0f} ms, progress shown: "
-                      f"{self.js('return workShown;')}", file=sys.stderr)
+                      f"{self.js('return workShown;')}; the boxes filled in "
+                      f"{', '.join(f'{f:.0f} ms (painted after {p:.0f} ms)' for f, p in zip(fills, shown))}, "
+                      f"shown in large-text views: {in_views}", file=sys.stderr)
+                self.assertEqual(in_views, [text_length >= self.js("return LargeText.kLargeText;")] * 2)
+        self.print_text_box_layout(converted_line * lines)
+
+    def print_text_box_layout(self, text):
+        """Prints what a plain text box takes for `text`: setting its value,
+        laying it out and painting it, each in one stretch; the large-text
+        view exists for these."""
+        self.driver.set_script_timeout(300)
+        times = self.driver.execute_async_script("""
+          const [text, done] = [arguments[0], arguments[arguments.length - 1]];
+          const box = document.createElement('textarea');
+          box.style.cssText = 'position: fixed; left: 0; top: 0; width: 650px; height: 50px;';
+          document.body.append(box);
+          const start = performance.now();
+          box.value = text;
+          const set = performance.now();
+          box.scrollHeight;  // lays it out
+          const laidOut = performance.now();
+          requestAnimationFrame(() => setTimeout(() => {
+            box.remove();
+            done([set - start, laidOut - set, performance.now() - laidOut]);
+          }, 0));
+        """, text)
+        print(f"a plain text box with the {len(text)} code units: value set {times[0]:.0f} ms, layout "
+              f"{times[1]:.0f} ms, paint {times[2]:.0f} ms", file=sys.stderr)
+
+    def test_large_text_shows_in_a_view_of_the_rows_on_the_screen(self):
+        """From LargeText.kLargeText code units on, a box shows its text in a
+        view in the box's place that lays out only the rows on the screen; the
+        box keeps the whole text for コピー, 保存 and 共有, and a small text
+        brings the box back."""
+        self.grant_clipboard()
+        self.load()
+        text = "\n".join(f"{n}行目：よろしく😀" for n in range(60000))
+        converted = self.js("return Engine.convert(arguments[0]);", text)
+        rect = ("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                "return [r.left, r.top, r.width, r.height];")
+        place = self.js(rect, "outputtxt")
+        self.js("document.getElementById('textinput').value = arguments[0];", text)
+        self.click("Command1")
+        self.wait_for(lambda: self.js("return LargeText.inView(document.getElementById('outputtxt'));"), "the view")
+        self.settle()
+        self.assertTrue(self.js("return document.getElementById('outputtxt').value === arguments[0];", converted))
+        self.assertEqual(self.js(rect, "outputtxtView"), place)
+        rows = "return document.querySelector('#outputtxtView .large-text-rows').textContent;"
+        shown = self.js(rows)
+        self.assertTrue(shown.startswith("0行目：夜露死苦😀\n1行目："), shown[:40])
+        self.assertLess(len(shown), 5000)
+        self.js("const view = document.getElementById('outputtxtView'); view.scrollTop = view.scrollHeight;")
+        self.settle()
+        self.assertTrue(self.js(rows).endswith("\n59999行目：夜露死苦😀"), self.js(rows)[-40:])
+        with self.subTest("コピー copies the whole text"):
+            self.click("copy")
+            self.wait_for(lambda: self.js("return document.getElementById('copyStatus').textContent;"), "the note")
+            self.assertEqual(self.clipboard(), converted)
+        with self.subTest("a long line is cut into rows between characters"):
+            self.js("LargeText.fill(document.getElementById('outputtxt'), '\\u{1F600}'.repeat(300000));")
+            self.settle()
+            self.assertTrue(self.js("const shown = document.querySelector('#outputtxtView .large-text-rows')"
+                                    ".textContent; return shown.includes('\\n') && shown.isWellFormed();"))
+        with self.subTest("a small text shows in the box again"):
+            self.js("document.getElementById('textinput').value = 'ミルキー';")
+            self.click("Command1")
+            self.wait_for(lambda: self.value("outputtxt") == "魅婁鬼威", "the result")
+            self.assertFalse(self.js("return LargeText.inView(document.getElementById('outputtxt'));"))
+            self.assertEqual(self.js(rect, "outputtxt"), place)
+        with self.subTest("消去 empties the input box and shows it again"):
+            self.js("LargeText.fill(document.getElementById('textinput'), arguments[0]);", text)
+            self.assertTrue(self.js("return LargeText.inView(document.getElementById('textinput'));"))
+            self.click("Command2")
+            self.assertEqual(self.value("textinput"), "")
+            self.assertFalse(self.js("return document.getElementById('textinput').hidden;"))
 
     def test_large_text_converts_in_pieces_as_one_and_can_be_stopped(self):
         self.load()
@@ -1352,6 +1506,21 @@ class PhonePageTest(PageDriver):
         self.tap("Command1")
         self.assertEqual(self.value("outputtxt"), "夜露死苦\n魅婁鬼威")
 
+    def test_axe_core_finds_nothing_in_any_state(self):
+        self.assertNoAccessibilityFaults()
+
+    def test_large_result_shows_in_the_output_boxs_place(self):
+        self.load()
+        rect = ("const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                "return [r.left, r.top, r.width, r.height];")
+        place = self.js(rect, "outputtxt")
+        self.js("document.getElementById('textinput').value = 'ヨロシク、ミルキー\\n'.repeat(100000);")
+        self.tap("Command1")
+        self.wait_for(lambda: self.js("return LargeText.inView(document.getElementById('outputtxt'));"), "the view")
+        self.assertEqual(self.js(rect, "outputtxtView"), place)
+        self.assertTrue(self.js("return document.querySelector('#outputtxtView .large-text-rows')"
+                                ".textContent.startsWith('夜露死苦、魅婁鬼威\\n');"))
+
     def test_touch_targets_are_at_least_44_px_tall(self):
         self.load()
         self.js("document.getElementById('tukaikata').click(); document.getElementById('version').click();")
@@ -1385,6 +1554,16 @@ class PhonePageTest(PageDriver):
         self.wait_for(lambda: self.js("return document.getElementById('copyStatus').textContent;"), "the note")
         self.assertEqual(self.driver.execute_async_script(
             "navigator.clipboard.readText().then(arguments[arguments.length - 1]);"), "魅婁鬼威")
+        # The note shows where the button is, on the screen, and is read out.
+        note, button, screen = self.js(
+            "const rect = (id) => { const r = document.getElementById(id).getBoundingClientRect();"
+            " return [r.left, r.top, r.right, r.bottom]; };"
+            "return [rect('copyStatus'), rect('copy'), [0, 0, innerWidth, innerHeight]];")
+        self.assertEqual(self.js("return document.getElementById('copyStatus').getAttribute('role');"), "status")
+        self.assertTrue(screen[0] <= note[0] and note[2] <= screen[2] and screen[1] <= note[1] and note[3] <= screen[3],
+                        f"the note at {note} is off the screen {screen}")
+        self.assertTrue(note[0] < button[2] and button[0] < note[2] and note[1] < button[3] and button[1] < note[3],
+                        f"the note at {note} is not where the button is, {button}")
 
 
 def png_size(path):
@@ -1558,5 +1737,5 @@ class SmallMemoryPageTest(PageDriver):
 
 
 if __name__ == "__main__":
-    PAGE_DIR, DESKTOP_CODE_PAGE_932, SMALL_MEMORY_ENGINE = sys.argv[1:4]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
+    PAGE_DIR, DESKTOP_CODE_PAGE_932, SMALL_MEMORY_ENGINE, AXE = sys.argv[1:5]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)

@@ -1,8 +1,20 @@
 // The conversion engine: turns the kana of a text into ateji kanji.
 //
+//   #include <yamikaze/engine.h>
+//
+//   std::u16string converted = yamikaze::Convert(u"ヨロシク");  // u"夜露死苦"
+//
+//   yamikaze::StreamingConverter stream;  // a text that arrives in pieces
+//   std::u16string out;
+//   stream.Feed(u"ミル", out);  // appends what is sure so far: nothing yet
+//   stream.Feed(u"キー", out);
+//   stream.Finish(out);  // out == u"魅婁鬼威", what Convert gives for the whole
+//
 // Text is UTF-16, exactly as the text boxes count it. Every function is pure:
-// it reads its argument, returns a new text and keeps nothing between calls.
-// The one object, StreamingConverter, holds a text that arrives in pieces.
+// it reads its argument, returns a new text and keeps nothing between calls,
+// so any number of threads may call them at once. The one object,
+// StreamingConverter, holds a text that arrives in pieces: one thread at a
+// time uses it.
 #pragma once
 
 #include <memory>

@@ -1,11 +1,26 @@
 /* The conversion engine's C interface, for C programs and for other
  * languages' bindings: a text in, its conversion out, in UTF-8 or in UTF-16.
  *
- * Every function is pure and keeps no state, so any number of threads may
- * call them at once. Lengths count bytes in UTF-8 and code units in UTF-16;
- * no text needs a terminating NUL, and the results in the caller's buffer
- * have none. The allocated results do have one, not counted in their length,
- * and are released with yamikaze_free.
+ *   #include <yamikaze/yamikaze.h>
+ *
+ *   const char* text = "ヨロシク";
+ *   size_t length = strlen(text), needed = 0;
+ *   // Capacity 0 asks for the size: YAMIKAZE_BUFFER_TOO_SMALL, the length in `needed`.
+ *   yamikaze_convert_utf8(text, length, NULL, 0, &needed, NULL);
+ *   char* buffer = malloc(needed);
+ *   if (buffer &&
+ *       yamikaze_convert_utf8(text, length, buffer, needed, &needed, NULL) == YAMIKAZE_OK)
+ *     fwrite(buffer, 1, needed, stdout);  // 夜露死苦, with no NUL of its own
+ *   free(buffer);
+ *
+ * or in one call, yamikaze_convert_utf8_alloc(text, length, &result,
+ * &result_length, &error_offset), releasing the result with yamikaze_free.
+ *
+ * Safe from several threads: every function is pure and keeps no state, so
+ * any number of threads may call them at once. Lengths count bytes in UTF-8
+ * and code units in UTF-16; no text needs a terminating NUL, and the results
+ * in the caller's buffer have none. The allocated results do have one, not
+ * counted in their length, and are released with yamikaze_free.
  *
  * UTF-8 input is checked strictly (no overlong forms, no encoded surrogates,
  * nothing above U+10FFFF); the first invalid byte is reported by its offset.
