@@ -5,6 +5,7 @@
 
 #include "count_units.h"
 #include "kana_lists.h"
+#include "lone_surrogates.h"
 
 namespace yamikaze::fast {
 namespace {
@@ -142,12 +143,14 @@ class LongVowelWriter {
       ++run_;
       return;
     }
-    if (run_ != 0) Flush();
+    if (run_ != 0) Flush(c);
     *end_++ = c;
   }
 
-  void Flush() {
+  // `next` is the unit after the run of marks, 0 at the end of the text.
+  void Flush(char16_t next = 0) {
     std::size_t marks = drop_ ? 0 : (run_ + 1) / 2;
+    if (marks == 0 && end_ != first_ && WouldJoin(end_[-1], next)) marks = 1;
     const char16_t vowel = end_ != first_ ? Lookup(kVowelAfter, kKatakanaFirst, end_[-1]) : 0;
     if (marks > 0 && vowel != 0) {
       *end_++ = vowel;
@@ -160,6 +163,8 @@ class LongVowelWriter {
   // Whether no long-vowel mark waits to be written; then units other than ー
   // may be written straight at Cursor(), and the cursor moved past them.
   bool Idle() const { return run_ == 0; }
+  // Whether the last unit written is a high surrogate, with no mark waiting.
+  bool AfterHighSurrogate() const { return Idle() && end_ != first_ && IsHighSurrogate(end_[-1]); }
   char16_t* Cursor() const { return end_; }
   void MoveTo(char16_t* cursor) { end_ = cursor; }
 
@@ -207,6 +212,25 @@ bool LeadsWithLongVowel(std::u16string_view source) {
 
 namespace {
 
+// At a full-width mark `mark` after a high surrogate, with `next` after it:
+// where the marks from there are followed by a low surrogate, betsukana's
+// passes over ゛ and then ゜ keep one of them, the last, and the position
+// after them is returned; otherwise `next`, and the marks are dropped.
+template <typename ImageOf, typename Writer>
+const char16_t* KeepMarkBeforeLowSurrogate(char16_t mark, const char16_t* next, const char16_t* end,
+                                           ImageOf imageOf, Writer& writer) {
+  bool allVoiced = mark == kFullVoiced;
+  const char16_t* after = next;
+  for (; after != end; ++after) {
+    const char16_t c = imageOf(*after);
+    if (c != kFullVoiced && c != kFullSemiVoiced) break;
+    allVoiced = allVoiced && c == kFullVoiced;
+  }
+  if (after == end || !IsLowSurrogate(imageOf(*after))) return next;
+  writer.Put(allVoiced ? kFullVoiced : kFullSemiVoiced);
+  return after;
+}
+
 // Betsukana over imageOf(c) for each code unit c of `source`; plainOf(c) is
 // BetsukanaPlain(imageOf(c)), in one lookup where it can be. With
 // `kStopsAtZero`, where imageOf gives 0 it stops and returns kHalfWidthMarkMet;
@@ -242,6 +266,8 @@ std::size_t BetsukanaOver(std::u16string_view source, bool dropLongVowels, char1
       put(u'ウ');
       put(u'オ');
     } else if (c == kFullVoiced || c == kFullSemiVoiced) {
+      if (writer.AfterHighSurrogate())
+        next = KeepMarkBeforeLowSurrogate(c, next, end, imageOf, writer);
       continue;
     } else {
       const char16_t folded = Lookup(kFoldedOf, kKatakanaFirst, c);
@@ -284,15 +310,20 @@ std::size_t Juui(std::u16string_view source, char16_t* out) {
   static_assert(kFullSizeOf[0] == 0);  // ゠, the first unit of the block, has no entry
   char16_t* const first = out;
   char16_t* end = first;
-  // Without a branch on the unit: after the first dictionary pass, kanji and
-  // the kana it left come in no order that a processor could foresee. A unit
-  // outside the block is looked up as the block's first, which has no entry.
-  for (char16_t c : source) {
+  // Without a branch on the unit but for ー, which is rare here: after the
+  // first dictionary pass, kanji and the kana it left come in no order that a
+  // processor could foresee. A unit outside the block is looked up as the
+  // block's first, which has no entry.
+  for (std::size_t at = 0; at < source.size(); ++at) {
+    const char16_t c = source[at];
     const std::size_t offset = static_cast<char16_t>(c - kKatakanaFirst);
     const std::size_t inBlock = std::size_t{0} - std::size_t{offset < kBlockSize};
     const char16_t fullSize = kFullSizeOf[offset & inBlock];
     *end = fullSize != 0 ? fullSize : c;
-    end += c != kLongVowel;
+    if (c == kLongVowel &&
+        !(end != first && at + 1 < source.size() && WouldJoin(end[-1], source[at + 1])))
+      continue;
+    ++end;
   }
   return static_cast<std::size_t>(end - first);
 }

@@ -2,13 +2,23 @@
 
 #include "kana_runs.h"
 #include "kana_walk.h"
+#include "lone_surrogates.h"
 
 namespace yamikaze::fast {
 
+// `before` and `after` are the code units around the run (0 at the text's
+// ends): a run of marks alone between two lone surrogates keeps one mark.
 inline void TextConverter::ConvertRun(std::u16string_view text, std::size_t runStart,
-                                      std::size_t runEnd, OutputBuffer& out) {
+                                      std::size_t runEnd, char16_t before, char16_t after,
+                                      OutputBuffer& out) {
   const std::u16string_view run = text.substr(runStart, runEnd - runStart);
   if (atTextStart_) StartText(runs_.DropsLongVowels(run));
+  if (WouldJoin(before, after)) [[unlikely]] {
+    if (const char16_t mark = MarkKeptBetweenSurrogates(run)) {
+      out.Append(&mark, 1);
+      return;
+    }
+  }
   runs_.Convert(run.data(), run.size(), runStart + RunConverter::kReadAhead <= text.size(), out);
 }
 
@@ -26,16 +36,18 @@ void TextConverter::Feed(std::u16string_view piece, std::u16string& out) {
         [&](auto blocks) { return FindRunEndByWindows<decltype(blocks)>(piece, 0); });
     pending_.append(piece.substr(0, from));
     if (from == piece.size()) return;
-    ConvertRun(pending_, 0, pending_.size(), buffer);
+    ConvertRun(pending_, 0, pending_.size(), beforePending_, piece[from], buffer);
     DropPending();
   }
   ConvertFrom(piece, from, true, buffer);
+  if (!piece.empty()) lastUnit_ = piece.back();
 }
 
 void TextConverter::Finish(std::u16string& out) {
   OutputBuffer buffer(out);
-  if (!pending_.empty()) ConvertRun(pending_, 0, pending_.size(), buffer);
+  if (!pending_.empty()) ConvertRun(pending_, 0, pending_.size(), beforePending_, 0, buffer);
   DropPending();
+  lastUnit_ = 0;
   atTextStart_ = true;
 }
 
@@ -49,11 +61,13 @@ void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool
   // Called for every run: inlined into the walk, not a call of its own.
   const auto convertRun = [&](std::size_t runStart, std::size_t runEnd)
       __attribute__((always_inline)) {
+    const char16_t before = runStart != 0 ? text[runStart - 1] : lastUnit_;
     if (runEnd == text.size() && holdLastRun) {
       pending_.assign(text.substr(runStart));
+      beforePending_ = before;
       return false;
     }
-    ConvertRun(text, runStart, runEnd, out);
+    ConvertRun(text, runStart, runEnd, before, runEnd != text.size() ? text[runEnd] : u'\0', out);
     return true;
   };
   WithCurrentBlockPath([&](auto blocks) {

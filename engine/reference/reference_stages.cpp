@@ -26,6 +26,22 @@ void ResolveMarks(std::u16string& text, const MarkRow& row) {
   }
 }
 
+constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+// ReplaceAll(text, mark, u"") but for one rule of the system's own: a mark
+// whose going would set a high surrogate right before a low one stays, since
+// two lone surrogates would come out as one character that nobody typed.
+std::u16string DropMark(std::u16string_view text, char16_t mark) {
+  std::u16string result;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool joins = !result.empty() && IsHighSurrogate(result.back()) && at + 1 < text.size() &&
+                       IsLowSurrogate(text[at + 1]);
+    if (text[at] != mark || joins) result.push_back(text[at]);
+  }
+  return result;
+}
+
 }  // namespace
 
 std::u16string Zenkanaka(std::u16string_view source) {
@@ -43,11 +59,11 @@ std::u16string betsukana(std::u16string_view source) {
   text = ReplaceAll(text, u"ヲ", u"ウオ");
   for (std::size_t p = 0; p < kFoldFromList.size(); ++p)
     text = ReplaceAll(text, CharAt(kFoldFromList, p), CharAt(kFoldToList, p));
-  text = ReplaceAll(text, u"゛", u"");
-  text = ReplaceAll(text, u"゜", u"");
+  text = DropMark(text, kFullVoiced);
+  text = DropMark(text, kFullSemiVoiced);
   text = ReplaceAll(text, u"ンー", u"ンン");
   text = ReplaceAll(text, u"ーー", u"ー");
-  if (!text.empty() && text.front() == kLongVowel) text = ReplaceAll(text, u"ー", u"");
+  if (!text.empty() && text.front() == kLongVowel) text = DropMark(text, kLongVowel);
   for (const LongVowelRow& row : kLongVowelTable) {
     for (std::size_t e = 0; e < row.pairList.size(); e += 2) {
       const std::u16string written{row.pairList[e], row.vowel};
@@ -68,7 +84,7 @@ std::u16string Juui(std::u16string_view source) {
   std::u16string text(source);
   for (std::size_t p = 0; p < kLeftoverList.size(); ++p)
     text = ReplaceAll(text, CharAt(kLeftoverList, p), CharAt(kFullSizeList, p));
-  text = ReplaceAll(text, u"ー", u"");
+  text = DropMark(text, kLongVowel);
   return text;
 }
 

@@ -146,6 +146,9 @@ TEST_F(FilterProcess, RefusesBadInputWithOneLine) {
        "standard input: byte 3 is not valid UTF-8", "夜"},
       {"invalid UTF-8 in the second file", Quoted(good) + " " + Quoted(bad), "",
        bad.string() + ": byte 2 is not valid UTF-8", "夜露死苦ab"},
+      // UTF-8 holds no lone surrogate, so none reaches the engine to be joined to another.
+      {"lone surrogates around a voiced mark", "", "a\xed\xa3\x98\xef\xbe\x9e\xed\xb2\x9f",
+       "standard input: byte 1 is not valid UTF-8", "a"},
       {"invalid code page 932", "--encoding cp932", "a\x85\x40",
        "byte 1 is not valid code page 932", "a"},
       {"code page 932 ending in a lone lead byte", "--encoding cp932", "\x82\xe6\x82\xeb\x82",

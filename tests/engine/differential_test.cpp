@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "convert_in_pieces.h"
 #include "differential_seed.h"
@@ -234,6 +235,37 @@ TEST(Differential, KanaAtEveryOffsetEqualsTheReference) {
         ASSERT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr)
             << "run " << ToUtf8(run) << " after " << before << " units, then " << after;
       }
+    }
+  }
+}
+
+// Every short mix of marks and kana between a lone high and a lone low
+// surrogate, where dropping the marks would join the two into one character:
+// whole, in pieces, stage by stage and after each leading rule.
+TEST(Differential, MarksBetweenLoneSurrogatesEqualTheReference) {
+  constexpr std::u16string_view kUnits = u"ーｰ゛゜ﾞﾟカンx";
+  std::vector<std::u16string> middles = {u""};
+  for (std::size_t from = 0, length = 1; length <= 3; ++length) {
+    const std::size_t to = middles.size();
+    for (std::size_t m = from; m < to; ++m)
+      for (const char16_t unit : kUnits) middles.push_back(middles[m] + unit);
+    from = to;
+  }
+  for (const std::u16string lead : {u"", u"ー", u"x", u"\xD83D\xDE00"}) {
+    for (const std::u16string& middle : middles) {
+      const std::u16string text = lead + u"\xD8D8" + middle + u"\xDC9F";
+      const std::u16string expected = reference::Convert(text);
+      ASSERT_EQ(PathThatDiffers(text, expected), nullptr) << "[" << CodeUnits(text) << "]";
+      for (const std::size_t pieceSize : {1, 2, 3})
+        ASSERT_EQ(ConvertInPieces(text, pieceSize), expected)
+            << "[" << CodeUnits(text) << "] in pieces of " << pieceSize;
+      const std::u16string zenkanaka = reference::Zenkanaka(text);
+      const std::u16string firstPass = reference::KanaToKan(reference::betsukana(zenkanaka));
+      ASSERT_EQ(betsukana(zenkanaka), reference::betsukana(zenkanaka))
+          << "[" << CodeUnits(text) << "]";
+      ASSERT_EQ(betsukana(text), reference::betsukana(text)) << "[" << CodeUnits(text) << "]";
+      ASSERT_EQ(Juui(firstPass), reference::Juui(firstPass)) << "[" << CodeUnits(text) << "]";
+      ASSERT_EQ(Juui(text), reference::Juui(text)) << "[" << CodeUnits(text) << "]";
     }
   }
 }

@@ -84,6 +84,15 @@ const std::vector<Case> kBetsukanaCases = {
     {"small o", u"ォー", u"ォウ"},
     {"small tsu has no vowel", u"ッー", u"ッー"},
     {"small ka has no vowel", u"ヵー", u"ヵー"},
+    {"a voiced mark between lone surrogates stays", u"\xD8D8゛\xDC9F", u"\xD8D8゛\xDC9F"},
+    {"of voiced marks between lone surrogates one stays", u"\xD8D8゛゛\xDC9F", u"\xD8D8゛\xDC9F"},
+    {"of both marks the semi-voiced stays, dropped last", u"\xD8D8゜゛\xDC9F", u"\xD8D8゜\xDC9F"},
+    {"marks before a long vowel between lone surrogates go", u"\xD8D8゛ー゜\xDC9F",
+     u"\xD8D8ー\xDC9F"},
+    {"the leading rule keeps one long vowel between lone surrogates", u"ー\xD8D8ーー\xDC9Fー",
+     u"\xD8D8ー\xDC9F"},
+    {"a mark after a pair goes", u"\xD83D\xDE00゛\xDC9F", u"\xD83D\xDE00\xDC9F"},
+    {"a mark before a lone high surrogate goes", u"\xD8D8゛x", u"\xD8D8x"},
     {"a U+0000 is kept like any other unit", std::u16string(u"ヲ\0パ", 3),
      std::u16string(u"ウオ\0ハ", 4)},
     {"empty", u"", u""},
@@ -95,6 +104,8 @@ const std::vector<Case> kJuuiCases = {
     {"small vowels", u"ァィゥェォ", u"アイウエオ"},
     {"long vowel removed", u"カー", u"カ"},
     {"only long vowels", u"ーー", u""},
+    {"a long vowel between lone surrogates stays", u"\xD8D8ーー\xDC9F", u"\xD8D8ー\xDC9F"},
+    {"a long vowel after a pair goes", u"\xD83D\xDE00ー\xDC9F", u"\xD83D\xDE00\xDC9F"},
     {"kana without a full-size form", u"ヮヵヶ", u"ヮヵヶ"},
     {"empty", u"", u""},
 };
@@ -141,6 +152,15 @@ const std::vector<Case> kConvertCases = {
     {"a half-width mark before the leading long vowel", u"ﾞーカー", u"嘩"},
     {"a semi-voiced mark before the leading long vowel", u"゜ーカー", u"嘩"},
     {"a long vowel after a first letter that is no kana", u"xーカー", u"x嘩亜"},
+    // Lone surrogates stay lone: of the marks between them one stays.
+    {"a half-width voiced mark between lone surrogates", u"\xD8D8ﾞ\xDC9F", u"\xD8D8゛\xDC9F"},
+    {"both half-width marks between lone surrogates", u"\xD8D8ﾞﾟ\xDC9F", u"\xD8D8゜\xDC9F"},
+    {"a half-width long vowel between lone surrogates", u"\xD8D8ｰ\xDC9F", u"\xD8D8ー\xDC9F"},
+    {"marks and a long vowel between lone surrogates", u"\xD8D8゛ーﾟ\xDC9F", u"\xD8D8ー\xDC9F"},
+    {"a long vowel between lone surrogates under the leading rule", u"ー\xD8D8ー\xDC9F",
+     u"\xD8D8ー\xDC9F"},
+    {"a kana between lone surrogates keeps them apart", u"\xD8D8ｶﾞ\xDC9F", u"\xD8D8我\xDC9F"},
+    {"a mark after a pair goes", u"\xD83D\xDE00ﾞ\xDC9F", u"\xD83D\xDE00\xDC9F"},
 };
 
 // The shared examples, then this suite's own.
