@@ -76,6 +76,7 @@ class Copier {
     if (at > from_) splicer_.Copy(block_.data() + from_, at - from_);
   }
   void RunEnds(std::size_t next) { from_ = next; }
+  std::size_t From() const { return from_; }
 
   WalkResult Done(std::size_t taken) {
     if (taken > from_) splicer_.Copy(block_.data() + from_, taken - from_);
@@ -126,13 +127,23 @@ class Utf8Walker {
   }
 
  private:
-  // The kana among the characters that start at `at` plus each bit of `leads`.
+  // The kana among the characters that start at `at` plus each bit of `leads`,
+  // on locals.
   void HandOverKana(std::size_t at, std::uint64_t leads) {
+    if (leads == 0) return;
+    KanaSplicer::Cursor cursor = splicer_.Take();
+    const char* const block = reinterpret_cast<const char*>(bytes_);
+    std::size_t from = copier_.From();
     for (; leads != 0; leads &= leads - 1) {
       const std::size_t lead = at + static_cast<std::size_t>(std::countr_zero(leads));
       const char16_t unit = Unit(lead);
-      if (fast::IsKanaBlock(unit)) copier_.Unit(lead, lead + 3, unit);
+      if (fast::IsKanaBlock(unit)) {
+        cursor.CopyThenUnit(block + from, lead - from, unit);
+        from = lead + 3;
+      }
     }
+    splicer_.Give(cursor);
+    copier_.RunEnds(from);
   }
 
   // The code unit of the three-byte sequence at `at`, which is well-formed.

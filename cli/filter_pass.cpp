@@ -66,8 +66,22 @@ FilterPass::FilterPass(const FilterOptions& options, const std::vector<std::stri
       pieceSize_(pieceSize),
       jobs_(options.jobs != 0 ? options.jobs : DefaultJobs()),
       serial_(options.from, options.to),
-      capacity_(std::max(pieceSize_, readBlock_) + readBlock_ + kLongestCut) {
-  held_.reset(new char[capacity_]);
+      capacity_(std::max(pieceSize_, readBlock_) + readBlock_ + kLongestCut),
+      allocated_(std::min(capacity_, readBlock_ + kLongestCut)) {
+  held_.reset(new char[allocated_]);
+}
+
+// The held bytes grow as the input arrives: a block's room at first, which
+// a short input never outgrows, doubled while less than a block is free, up
+// to the capacity that pieces need.
+std::size_t FilterPass::Room() {
+  if (allocated_ - heldSize_ < readBlock_ && allocated_ < capacity_) {
+    allocated_ = std::min(capacity_, std::max(2 * allocated_, heldSize_ + readBlock_));
+    std::unique_ptr<char[]> grown(new char[allocated_]);
+    std::memcpy(grown.get(), held_.get(), heldSize_);
+    held_ = std::move(grown);
+  }
+  return allocated_ - heldSize_;
 }
 
 std::optional<Fault> FilterPass::Run() {
@@ -103,7 +117,7 @@ std::optional<Fault> FilterPass::ReadInput(bool lastInput) {
       if (auto fault = BeforeAWait()) return fault;
     }
     // Pieces are read up to their size at once, the serial way a block at a time.
-    const std::size_t room = capacity_ - heldSize_;
+    const std::size_t room = Room();
     const long count =
         ReadSome(stream_, held_.get() + heldSize_, serially_ ? std::min(readBlock_, room) : room);
     if (count < 0)

@@ -58,6 +58,7 @@ class FilterPass {
   Fault Located(Fault fault, std::size_t at) const;
   void ReadTail(Fault& fault);
   void Consume(std::size_t size);
+  std::size_t Room();
 
   const FilterOptions& options_;
   const std::vector<std::string>& files_;
@@ -79,8 +80,9 @@ class FilterPass {
   std::size_t heldOffset_ = 0;    // the offset in it of held_'s first byte,
   std::unique_ptr<char[]> held_;  // and the bytes read and not yet converted
   std::size_t heldSize_ = 0;
-  std::size_t capacity_ = 0;
-  std::size_t read_ = 0;  // bytes read from every input so far
+  std::size_t capacity_ = 0;   // the most held_ may grow to,
+  std::size_t allocated_ = 0;  // and what it has now
+  std::size_t read_ = 0;       // bytes read from every input so far
 };
 
 }  // namespace yamikaze::cli

@@ -43,12 +43,41 @@ struct Target {
   }
 
   // The three bytes of `c`, from U+0800, in one write of four.
-  void PutThreeBytes(char16_t c) {
+  void PutThreeBytes(char16_t c) { to = PutThreeBytes(c, to); }
+  static char* PutThreeBytes(char16_t c, char* out) {
     const char bytes[4] = {static_cast<char>(0xE0 | c >> 12),
                            static_cast<char>(0x80 | (c >> 6 & 0x3F)),
                            static_cast<char>(0x80 | (c & 0x3F)), 0};
-    std::memcpy(to, bytes, sizeof bytes);
-    to += 3;
+    std::memcpy(out, bytes, sizeof bytes);
+    return out + 3;
+  }
+
+  // Writes text[at..] in UTF-8 while each unit is a three-byte one or the
+  // placeholder of a short copy, nearly all of a converted text; returns
+  // where it stopped. On locals, which the stores through char* cannot
+  // change, so that nothing is read back from memory between two units.
+  std::size_t PutCommonUtf8(std::u16string_view text, std::size_t at) {
+    char* out = to;
+    auto next = copy;
+    for (; at < text.size(); ++at) {
+      const char16_t c = text[at];
+      if (c >= 0x800 && !IsHighSurrogate(c) && !IsLowSurrogate(c)) {
+        out = PutThreeBytes(c, out);
+        continue;
+      }
+      if (c != 0 || out >= full || next->size() > kShortCopy ||
+          static_cast<std::size_t>(readable - next->data()) < kShortCopy) {
+        break;
+      }
+      char bytes[kShortCopy];
+      std::memcpy(bytes, next->data(), kShortCopy);
+      std::memcpy(out, bytes, kShortCopy);
+      out += next->size();
+      ++next;
+    }
+    to = out;
+    copy = next;
+    return at;
   }
 };
 
@@ -58,11 +87,10 @@ struct Target {
 std::size_t PutUtf8(std::u16string_view text, Target& target) {
   char*& to = target.to;
   const auto put = [&to](unsigned value) { *to++ = static_cast<char>(value); };
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = target.PutCommonUtf8(text, 0); i < text.size();
+       i = target.PutCommonUtf8(text, i + 1)) {
     const char16_t c = text[i];
-    if (c >= 0x800 && !IsHighSurrogate(c) && !IsLowSurrogate(c)) {
-      target.PutThreeBytes(c);
-    } else if (c == 0) {
+    if (c == 0) {
       if (!target.PutCopy()) return i;
     } else if (c < 0x80) {
       put(c);

@@ -61,6 +61,30 @@ class KanaSplicer {
     units_[used_++] = unit;
   }
 
+  // Where the next Copy and Unit go, for a walk's loop to keep in locals:
+  // the splicer's counts are in memory that a store of a copy could change,
+  // as far as the compiler knows, so each call would read them back. Between
+  // Take and Give nothing else is handed over.
+  struct Cursor {
+    std::string_view* copy;
+    char16_t* unit;
+
+    // CopyThenUnit.
+    void CopyThenUnit(const char* bytes, std::size_t size, char16_t kana) {
+      *copy = std::string_view(bytes, size);
+      *unit = kPlaceholder;
+      const std::size_t any = size != 0;
+      copy += any;
+      unit += any;
+      *unit++ = kana;
+    }
+  };
+  Cursor Take() { return {copies_.data() + copied_, units_.data() + used_}; }
+  void Give(Cursor cursor) {
+    copied_ = static_cast<std::size_t>(cursor.copy - copies_.data());
+    used_ = static_cast<std::size_t>(cursor.unit - units_.data());
+  }
+
   // Converts what was handed over, but for a kana run that may continue, and
   // adds the bytes to `sink`.
   std::optional<SpliceError> Flush(OutputSink& sink);

@@ -1,11 +1,11 @@
 #include "yamikaze/codec/utf8.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace yamikaze::codec {
 namespace {
-
-constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // The sequence at `at`: its length and code point when well-formed, else
 // the length of its maximal ill-formed part (at least 1) and no code point.
@@ -46,6 +46,68 @@ Sequence SequenceAt(const unsigned char* bytes, std::size_t size, std::size_t at
   return {length, c, true};
 }
 
+// Whether the eight bytes at `bytes` are all ASCII.
+bool EightAscii(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
+
+// The four bytes at `bytes`, the first in the low byte.
+std::uint32_t FirstBytes(const unsigned char* bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  } else {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  }
+}
+
+// Decodes from bytes[at] up to the first ill-formed sequence or the end,
+// writing the text at `out`; returns where it stopped and the end of the text
+// written. ASCII goes eight bytes at a time. Then, while four bytes are left,
+// one look at them tells ASCII or a three-byte character whose second byte
+// may be any continuation byte (leads E1..EC, EE and EF): kana and kanji,
+// most of a Japanese text. Everything else goes by SequenceAt.
+struct Stop {
+  std::size_t at;
+  char16_t* out;
+};
+
+Stop DecodeWellFormed(const unsigned char* bytes, std::size_t size, std::size_t at, char16_t* out) {
+  while (at < size) {
+    while (size - at >= 8 && EightAscii(bytes + at)) {
+      for (std::size_t k = 0; k < 8; ++k) out[k] = bytes[at + k];
+      at += 8;
+      out += 8;
+    }
+    while (size - at >= 4) {
+      const std::uint32_t word = FirstBytes(bytes + at);
+      if ((word & 0x80) == 0) {
+        *out++ = static_cast<char16_t>(word & 0x7F);
+        ++at;
+        continue;
+      }
+      const std::uint32_t lead = word & 0x0F;
+      if ((word & 0xC0C0F0) != 0x8080E0 || lead == 0 || lead == 0xD) break;
+      *out++ = static_cast<char16_t>(lead << 12 | (word >> 2 & 0x0FC0) | (word >> 16 & 0x3F));
+      at += 3;
+    }
+    if (at == size) break;
+    const Sequence sequence = SequenceAt(bytes, size, at);
+    if (!sequence.wellFormed) break;
+    if (sequence.c < 0x10000) {
+      *out++ = static_cast<char16_t>(sequence.c);
+    } else {
+      *out++ = static_cast<char16_t>(0xD800 + ((sequence.c - 0x10000) >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + ((sequence.c - 0x10000) & 0x3FF));
+    }
+    at += sequence.length;
+  }
+  return {at, out};
+}
+
 }  // namespace
 
 // UTF-16 never has more units than the UTF-8 has bytes, U+FFFD for an
@@ -57,37 +119,21 @@ DecodedText DecodeUtf8(std::string_view text, std::size_t offset) {
   DecodedText decoded;
   decoded.text.resize(size);
   char16_t* const first = decoded.text.data();
-  char16_t* units = first;
-  for (std::size_t at = 0; at < size;) {
-    const unsigned char lead = bytes[at];
-    if (lead < 0x80) {
-      *units++ = lead;
-      ++at;
-      continue;
-    }
-    // Kana and kanji, most of a Japanese text: three bytes whose second byte
-    // may be any continuation byte.
-    if (lead >= 0xE1 && lead != 0xED && lead <= 0xEF && size - at >= 3 &&
-        IsContinuation(bytes[at + 1]) && IsContinuation(bytes[at + 2])) {
-      *units++ = static_cast<char16_t>((lead & 0x0F) << 12 | (bytes[at + 1] & 0x3F) << 6 |
-                                       (bytes[at + 2] & 0x3F));
-      at += 3;
-      continue;
-    }
-    const Sequence sequence = SequenceAt(bytes, size, at);
-    if (!sequence.wellFormed) {
-      *units++ = u'\uFFFD';
-      decoded.CountReplaced(offset + at);
-    } else if (sequence.c < 0x10000) {
-      *units++ = static_cast<char16_t>(sequence.c);
-    } else {
-      *units++ = static_cast<char16_t>(0xD800 + ((sequence.c - 0x10000) >> 10));
-      *units++ = static_cast<char16_t>(0xDC00 + ((sequence.c - 0x10000) & 0x3FF));
-    }
-    at += sequence.length;
+  Stop stop{0, first};
+  while ((stop = DecodeWellFormed(bytes, size, stop.at, stop.out)).at < size) {
+    *stop.out++ = u'\uFFFD';
+    decoded.CountReplaced(offset + stop.at);
+    stop.at += SequenceAt(bytes, size, stop.at).length;
   }
-  decoded.text.resize(static_cast<std::size_t>(units - first));
+  decoded.text.resize(static_cast<std::size_t>(stop.out - first));
   return decoded;
+}
+
+Utf8Reading ReadUtf8(std::string_view text, char16_t* out) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const Stop stop = DecodeWellFormed(bytes, text.size(), 0, out);
+  if (stop.at < text.size()) return {0, stop.at};
+  return {static_cast<std::size_t>(stop.out - out), std::nullopt};
 }
 
 std::optional<std::size_t> FirstBadUtf8(std::string_view text) {
@@ -160,46 +206,105 @@ std::optional<std::size_t> FirstLoneSurrogate(std::u16string_view units) {
 
 }  // namespace
 
-std::size_t Utf8Length(std::u16string_view units) {
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t unit = units[i];
-    if (unit < 0x80) {
-      length += 1;
-    } else if (unit < 0x800) {
-      length += 2;
-    } else if (PairAt(units, i)) {
-      length += 4;
-      ++i;
-    } else {
-      length += 3;
-    }
+namespace {
+
+constexpr std::size_t kLengthBlock = 16;  // units counted by one widened loop
+
+// The bytes beyond one a unit that units[0..count) take: one more from
+// U+0080, two from U+0800, and for a high surrogate followed by a low one (a
+// pair, four bytes in all) two fewer. units[count] is read too. No branch, so
+// that the compiler widens the loop.
+template <std::size_t count>
+unsigned ExtraBytes(const char16_t* units) {
+  unsigned extra = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const unsigned unit = units[k], next = units[k + 1];
+    extra += (unit >= 0x80) + (unit >= 0x800);
+    extra -= 2 * ((unit >> 10 == 0xD800 >> 10) & (next >> 10 == 0xDC00 >> 10));
   }
+  return extra;
+}
+
+}  // namespace
+
+std::size_t Utf8Length(std::u16string_view units) {
+  const std::size_t size = units.size();
+  if (size == 0) return 0;
+  const char16_t* const data = units.data();
+  const char16_t last = data[size - 1];
+  std::size_t length = size + (last >= 0x80) + (last >= 0x800);
+  std::size_t i = 0;
+  for (; i + kLengthBlock < size; i += kLengthBlock) length += ExtraBytes<kLengthBlock>(data + i);
+  for (; i + 1 < size; ++i) length += ExtraBytes<1>(data + i);
   return length;
 }
 
-void WriteUtf8(std::u16string_view units, char* out) {
+namespace {
+
+constexpr bool IsSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+// Stores the four bytes of `word` at `out`, its low byte first.
+void StoreFirstBytes(std::uint32_t word, char* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &word, sizeof word);
+  } else {
+    for (int k = 0; k < 4; ++k) out[k] = static_cast<char>(word >> 8 * k);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Writes units[at..] up to a unit other than ASCII or three bytes, or the
+// last three units; returns where it stopped. The three bytes of a kana or
+// kanji go in one store of four, whose fourth the next unit overwrites.
+std::size_t WriteCommon(std::u16string_view units, std::size_t at, char*& to) {
+  const char16_t* const data = units.data();
+  const std::size_t end = units.size() < 3 ? 0 : units.size() - 3;
+  char* out = to;  // a local, which the stores through char* cannot change
+  for (; at < end; ++at) {
+    const std::uint32_t unit = data[at];
+    if (unit < 0x80) {
+      *out++ = static_cast<char>(unit);
+    } else if (!IsSurrogate(unit) && unit >= 0x800) {
+      const std::uint32_t word =
+          (0xE0 | unit >> 12) | (0x80 | (unit >> 6 & 0x3F)) << 8 | (0x80 | (unit & 0x3F)) << 16;
+      StoreFirstBytes(word, out);
+      out += 3;
+    } else {
+      break;
+    }
+  }
+  to = out;
+  return at;
+}
+
+}  // namespace
+
+char* WriteUtf8(std::u16string_view units, char* out) {
   auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const std::uint32_t unit = units[i];
+  for (std::size_t i = WriteCommon(units, 0, out); i < units.size();
+       i = WriteCommon(units, i, out)) {
+    const std::uint32_t unit = units[i++];
     if (unit < 0x80) {
       put(unit);
     } else if (unit < 0x800) {
       put(0xC0 | unit >> 6);
       put(0x80 | (unit & 0x3F));
-    } else if (PairAt(units, i)) {
-      const std::uint32_t code = 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+    } else if (PairAt(units, i - 1)) {
+      const std::uint32_t code = 0x10000 + ((unit - 0xD800) << 10) + (units[i++] - 0xDC00);
       put(0xF0 | code >> 18);
       put(0x80 | (code >> 12 & 0x3F));
       put(0x80 | (code >> 6 & 0x3F));
       put(0x80 | (code & 0x3F));
-      ++i;
     } else {
       put(0xE0 | unit >> 12);
       put(0x80 | (unit >> 6 & 0x3F));
       put(0x80 | (unit & 0x3F));
     }
   }
+  return out;
 }
 
 EncodedText EncodeUtf8(std::u16string_view text) {

@@ -3,6 +3,7 @@
 // allocation that fails becomes YAMIKAZE_OUT_OF_MEMORY).
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,8 @@
 
 namespace {
 
-using yamikaze::codec::DecodeUtf8;
+using yamikaze::codec::kMostUtf8PerUnit;
+using yamikaze::codec::ReadUtf8;
 using yamikaze::codec::Utf8Length;
 using yamikaze::codec::WriteUtf8;
 
@@ -32,15 +34,17 @@ yamikaze_status Guarded(Body body) noexcept {
   }
 }
 
-// The conversion of UTF-8 `text` in UTF-16, or the status that stops it.
+// The conversion of UTF-8 `text` in UTF-16, or the status that stops it. The
+// text is decoded into memory left uninitialised, one unit a byte at most.
 yamikaze_status ConvertedUtf8(const char* text, std::size_t length, std::u16string& converted,
                               std::size_t* error_offset) {
-  const yamikaze::codec::DecodedText decoded = DecodeUtf8(std::string_view(text, length));
-  if (decoded.firstBad) {
-    if (error_offset != nullptr) *error_offset = *decoded.firstBad;
+  const std::unique_ptr<char16_t[]> units(new char16_t[length]);
+  const yamikaze::codec::Utf8Reading read = ReadUtf8(std::string_view(text, length), units.get());
+  if (read.firstBad) {
+    if (error_offset != nullptr) *error_offset = *read.firstBad;
     return YAMIKAZE_INVALID_UTF8;
   }
-  converted = yamikaze::Convert(decoded.text);
+  converted = yamikaze::Convert(std::u16string_view(units.get(), read.units));
   return YAMIKAZE_OK;
 }
 
@@ -92,6 +96,12 @@ yamikaze_status yamikaze_convert_utf8(const char* text, size_t length, char* buf
     if (const yamikaze_status status = ConvertedUtf8(text, length, converted, error_offset)) {
       return status;
     }
+    // A buffer with room for the longest result is written at once, else
+    // the result is measured first.
+    if (capacity / kMostUtf8PerUnit >= converted.size()) {
+      *result_length = static_cast<std::size_t>(WriteUtf8(converted, buffer) - buffer);
+      return YAMIKAZE_OK;
+    }
     *result_length = Utf8Length(converted);
     if (*result_length > capacity) return YAMIKAZE_BUFFER_TOO_SMALL;
     WriteUtf8(converted, buffer);
@@ -99,6 +109,8 @@ yamikaze_status yamikaze_convert_utf8(const char* text, size_t length, char* buf
   });
 }
 
+// The result is written into room for its longest and the room then cut to
+// its length: one pass over it instead of a measure and a write.
 yamikaze_status yamikaze_convert_utf8_alloc(const char* text, size_t length, char** result,
                                             size_t* result_length, size_t* error_offset) {
   if ((text == nullptr && length != 0) || result == nullptr) return YAMIKAZE_INVALID_ARGUMENT;
@@ -108,10 +120,11 @@ yamikaze_status yamikaze_convert_utf8_alloc(const char* text, size_t length, cha
     if (const yamikaze_status status = ConvertedUtf8(text, length, converted, error_offset)) {
       return status;
     }
-    const std::size_t bytes = Utf8Length(converted);
-    char* out = Allocated<char>(bytes);
-    WriteUtf8(converted, out);
+    if (converted.size() > SIZE_MAX / kMostUtf8PerUnit) throw std::bad_alloc();
+    char* out = Allocated<char>(converted.size() * kMostUtf8PerUnit);
+    const std::size_t bytes = static_cast<std::size_t>(WriteUtf8(converted, out) - out);
     out[bytes] = '\0';
+    if (char* cut = static_cast<char*>(std::realloc(out, bytes + 1))) out = cut;
     *result = out;
     if (result_length != nullptr) *result_length = bytes;
     return YAMIKAZE_OK;

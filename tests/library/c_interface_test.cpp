@@ -180,6 +180,18 @@ TEST(CInterface, TheCallersBufferTakesTheResultOnlyWhenItFits) {
             YAMIKAZE_OK);
   EXPECT_EQ(buffer, "夜露死苦****") << "nothing is written past the result";
 
+  // Room for three bytes a unit is written at once, unmeasured: the length
+  // told and the bytes past the result are the same.
+  const std::string_view mixed = "ヨロシクa";  // 夜露死苦a: 13 bytes of 5 units
+  for (const std::size_t capacity : {13u, 14u, 15u, 16u}) {
+    std::string into(20, '*');
+    EXPECT_EQ(
+        yamikaze_convert_utf8(mixed.data(), mixed.size(), into.data(), capacity, &length, nullptr),
+        YAMIKAZE_OK);
+    EXPECT_EQ(length, 13u);
+    EXPECT_EQ(into, "夜露死苦a*******") << "capacity " << capacity;
+  }
+
   const std::u16string units = u"ヨロシク";
   std::u16string out(5, u'*');
   const auto* in = reinterpret_cast<const std::uint16_t*>(units.data());

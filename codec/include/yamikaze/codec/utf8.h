@@ -15,6 +15,15 @@ namespace yamikaze::codec {
 // it. `offset` is added to every offset reported.
 DecodedText DecodeUtf8(std::string_view bytes, std::size_t offset = 0);
 
+// Well-formed UTF-8 read into memory of the caller's with room for one code
+// unit a byte: how many units it wrote, or where the first ill-formed
+// sequence starts (and nothing is to be read at `out`).
+struct Utf8Reading {
+  std::size_t units;
+  std::optional<std::size_t> firstBad;
+};
+Utf8Reading ReadUtf8(std::string_view bytes, char16_t* out);
+
 // The offset of the first byte of the first ill-formed sequence, or nothing.
 std::optional<std::size_t> FirstBadUtf8(std::string_view bytes);
 
@@ -34,10 +43,13 @@ Utf8Count CountUtf8(std::string_view bytes, std::size_t ratio, std::size_t least
 EncodedText EncodeUtf8(std::u16string_view text);
 
 // For a caller that writes into memory of its own: the length of the UTF-8
-// of `units`, and the UTF-8 itself, exactly that many bytes, at `out`. A lone
-// surrogate, which a text decoded from UTF-8 never holds, is not refused
-// here but takes the three bytes of its value.
+// of `units`, and the UTF-8 itself, exactly that many bytes, at `out`, which
+// WriteUtf8 returns the end of. At most kMostUtf8PerUnit bytes a unit, so
+// that room for that many needs no Utf8Length. A lone surrogate, which a text
+// decoded from UTF-8 never holds, is not refused here but takes the three
+// bytes of its value.
+inline constexpr std::size_t kMostUtf8PerUnit = 3;
 std::size_t Utf8Length(std::u16string_view units);
-void WriteUtf8(std::u16string_view units, char* out);
+char* WriteUtf8(std::u16string_view units, char* out);
 
 }  // namespace yamikaze::codec
