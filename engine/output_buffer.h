@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace yamikaze::fast {
 
@@ -29,6 +30,12 @@ class OutputBuffer {
 
   // Takes the next `n` code units written at Room() as part of the text.
   void Advance(std::size_t n) { written_ += n; }
+
+  // How many code units have been written, and the text from `position` on.
+  std::size_t Written() const { return written_; }
+  std::u16string_view Since(std::size_t position) const {
+    return std::u16string_view(out_).substr(position, written_ - position);
+  }
 
   void Append(const char16_t* units, std::size_t n) {
     if (n == 0) return;  // `units` may then be null, which memcpy does not allow

@@ -5,6 +5,7 @@
 #include "ateji_dictionary.h"
 #include "kana_lists.h"
 #include "kana_normalisation.h"
+#include "safe_cuts.h"
 
 namespace yamikaze::fast {
 namespace {
@@ -76,14 +77,16 @@ void RunConverter::ConvertCacheMiss(Cache& cache, std::u16string_view run,
       return;
     }
   }
-  const std::u16string_view converted = ConvertUncached(run, out);
+  const std::size_t start = out.Written();
+  if (runsConverted_ < kRunsBeforeCaching || !ConvertPieces(run, out))
+    out.Advance(ConvertUncached(run, out).size());
+  const std::u16string_view converted = out.Since(start);
   if (++runsConverted_ > kRunsBeforeCaching) {
     cache.Store(key, converted);
     // Rare: most short runs convert to as many kanji as they have kana.
     if (converted.size() > Cache::kMaxConvertedLength)
       longerRuns_.Store(run, keptLonger ? hash : RunCache::Hash(run), converted);
   }
-  out.Advance(converted.size());
 }
 
 template void RunConverter::ConvertCacheMiss(ShortRunCache&, std::u16string_view,
@@ -94,10 +97,13 @@ template void RunConverter::ConvertCacheMiss(MiddleRunCache&, std::u16string_vie
 // Runs longer than the short-run caches hold, and single units whose
 // conversion is too long for their table.
 void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
-  if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching ||
-      run.size() > RunCache::kMaxRunLength) {
+  if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching) {
     ++runsConverted_;
     out.Advance(ConvertUncached(run, out).size());
+    return;
+  }
+  if (run.size() > RunCache::kMaxRunLength) {
+    if (!ConvertPieces(run, out)) out.Advance(ConvertUncached(run, out).size());
     return;
   }
   const std::uint64_t hash = RunCache::Hash(run);
@@ -105,9 +111,29 @@ void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
     out.Append(cached->data(), cached->size());
     return;
   }
-  const std::u16string_view converted = ConvertUncached(run, out);
-  longerRuns_.Store(run, hash, converted);
-  out.Advance(converted.size());
+  const std::size_t start = out.Written();
+  if (!ConvertPieces(run, out)) out.Advance(ConvertUncached(run, out).size());
+  longerRuns_.Store(run, hash, out.Since(start));
+}
+
+// Appends the conversion of `run` piece by piece, cut where it is safe, each
+// piece from the caches or converted and kept there; false, with nothing
+// written, where the run has no safe cut. A piece that would grow longer
+// than kLongestPiece is not looked for further: the rest of the run is one
+// piece, so that a long run without a safe cut is not scanned twice.
+bool RunConverter::ConvertPieces(std::u16string_view run, OutputBuffer& out) {
+  constexpr std::size_t kLongestPiece = 64;
+  std::size_t from = 0;
+  while (from < run.size()) {
+    const std::size_t last = std::min(run.size(), from + kLongestPiece);
+    std::size_t cut = from + 1;
+    while (cut < last && !IsSafeCut(run[cut - 1], run[cut])) ++cut;
+    if (cut == last) cut = run.size();
+    if (from == 0 && cut == run.size()) return false;
+    Convert(run.data() + from, cut - from, false, out);
+    from = cut;
+  }
+  return true;
 }
 
 namespace {

@@ -95,6 +95,7 @@ class RunConverter {
   void ConvertCacheMiss(Cache& cache, std::u16string_view run, const typename Cache::Key& key,
                         bool keptLonger, OutputBuffer& out);
   void ConvertOther(std::u16string_view run, OutputBuffer& out);
+  bool ConvertPieces(std::u16string_view run, OutputBuffer& out);
   std::u16string_view ConvertUncached(std::u16string_view run, OutputBuffer& out);
   std::size_t ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow, OutputBuffer& out,
                               std::size_t to = 0);
