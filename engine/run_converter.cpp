@@ -5,7 +5,6 @@
 #include "ateji_dictionary.h"
 #include "kana_lists.h"
 #include "kana_normalisation.h"
-#include "safe_cuts.h"
 
 namespace yamikaze::fast {
 namespace {
@@ -39,6 +38,18 @@ const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTabl
   return tables;
 }
 
+// Whether every single unit's conversion, under either leading rule, is
+// short enough to be held in its table (they are at most two kanji).
+bool RunConverter::AllSinglesHeld() {
+  static const bool held = [] {
+    for (const SingleUnitTable& table : SingleUnitTables())
+      for (const SingleUnit& single : table)
+        if (single.length > kSingleUnitsHeld) return false;
+    return true;
+  }();
+  return held;
+}
+
 // The tables are built by a converter of their own, which must not ask for them.
 RunConverter::RunConverter() : singles_(nullptr) {}
 
@@ -62,6 +73,7 @@ void RunConverter::SetDropLongVowels(bool drop) {
   }
   dropLongVowels_ = drop;
   singles_ = &SingleUnitTables()[drop ? 1 : 0];
+  singlesHeld_ = AllSinglesHeld();
 }
 
 // A short run not in its cache, or (`keptLonger`) marked there as kept by
@@ -130,7 +142,7 @@ bool RunConverter::ConvertPieces(std::u16string_view run, OutputBuffer& out) {
     while (cut < last && !IsSafeCut(run[cut - 1], run[cut])) ++cut;
     if (cut == last) cut = run.size();
     if (from == 0 && cut == run.size()) return false;
-    Convert(run.data() + from, cut - from, false, out);
+    ConvertPiece(run.data() + from, cut - from, false, out);
     from = cut;
   }
   return true;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "ateji_matcher.h"
 #include "output_buffer.h"
 #include "run_cache.h"
+#include "safe_cuts.h"
 #include "short_run_cache.h"
 
 namespace yamikaze::fast {
@@ -32,10 +34,55 @@ class RunConverter {
   void SetDropLongVowels(bool drop);
 
   // Appends the conversion of the `length` code units at `run`, a maximal run
-  // of kana-block code units. With `canReadAhead`, kReadAhead code units are
-  // readable from `run`.
-  [[gnu::always_inline]] void Convert(const char16_t* run, std::size_t length, bool canReadAhead,
+  // of kana-block code units, of which `readable` code units can be read.
+  // Once a text has shown that it is long, a run goes piece by piece, cut
+  // where it is safe: prose has a few hundred distinct pieces, most of them
+  // one kana, where it has thousands of distinct runs, so that what the
+  // pieces are looked up in stays in the processor's nearest caches.
+  [[gnu::always_inline]] void Convert(const char16_t* run, std::size_t length, std::size_t readable,
                                       OutputBuffer& out) {
+    if (length == 1 || runsConverted_ < kRunsBeforeCaching) {
+      ConvertPiece(run, length, readable >= kReadAhead, out);
+      return;
+    }
+    // Bit i: a cut before unit i, among the first 64 units (the rest is one piece).
+    const std::size_t scanned = length < 64 ? length : 64;
+    std::uint64_t cuts = 0;
+    for (std::size_t at = 1; at < scanned; ++at)
+      cuts |= std::uint64_t{IsSafeCut(run[at - 1], run[at])} << at;
+    if (length < 64 && cuts == ((std::uint64_t{1} << length) - 2) && singlesHeld_) {
+      ConvertSingles(run, length, out);  // the commonest: kana that go one by one
+      return;
+    }
+    std::size_t from = 0;
+    for (; cuts != 0; cuts &= cuts - 1) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(cuts));
+      ConvertPiece(run + from, at - from, readable - from >= kReadAhead, out);
+      from = at;
+    }
+    ConvertPiece(run + from, length - from, readable - from >= kReadAhead, out);
+  }
+
+  static constexpr std::size_t kReadAhead = MiddleRunCache::kMaxRunLength;
+
+ private:
+  // Each unit as a piece of its own, every one of them held by the table of
+  // single units (their conversions are short: at most two kanji).
+  [[gnu::always_inline]] void ConvertSingles(const char16_t* run, std::size_t length,
+                                             OutputBuffer& out) {
+    char16_t* write = out.Room(length * kSingleUnitsHeld);
+    const char16_t* const first = write;
+    for (std::size_t at = 0; at < length; ++at) {
+      const SingleUnit& single = (*singles_)[KanaBlockIndex(run[at])];
+      std::memcpy(write, single.units.data(), sizeof single.units);
+      write += single.length;
+    }
+    out.Advance(static_cast<std::size_t>(write - first));
+  }
+
+  // Convert, uncut. With `canReadAhead`, kReadAhead code units are readable from `run`.
+  [[gnu::always_inline]] void ConvertPiece(const char16_t* run, std::size_t length,
+                                           bool canReadAhead, OutputBuffer& out) {
     if (length == 1) {
       const SingleUnit& single = (*singles_)[KanaBlockIndex(run[0])];
       if (single.length <= kSingleUnitsHeld) {
@@ -53,9 +100,6 @@ class RunConverter {
     ConvertOther(std::u16string_view(run, length), out);
   }
 
-  static constexpr std::size_t kReadAhead = MiddleRunCache::kMaxRunLength;
-
- private:
   // A run that `cache` holds, from there; otherwise converted and kept there.
   template <typename Cache>
   [[gnu::always_inline]] void ConvertCached(Cache& cache, const char16_t* run, std::size_t length,
@@ -90,6 +134,7 @@ class RunConverter {
     return unit <= 0x30FF ? unit - 0x3041u : kHiraganaKatakanaUnits + (unit - 0xFF61u);
   }
   static const std::array<SingleUnitTable, 2>& SingleUnitTables();
+  static bool AllSinglesHeld();
 
   template <typename Cache>
   void ConvertCacheMiss(Cache& cache, std::u16string_view run, const typename Cache::Key& key,
@@ -106,6 +151,7 @@ class RunConverter {
 
   bool dropLongVowels_ = false;
   const SingleUnitTable* singles_;
+  bool singlesHeld_ = false;  // every unit's conversion in its table, as AllSinglesHeld says
   std::size_t runsConverted_ = 0;
   AtejiMatcher matcher_;
   ShortRunCache shortRuns_;
