@@ -7,15 +7,6 @@
 #include "kana_normalisation.h"
 
 namespace yamikaze::fast {
-namespace {
-
-char16_t KanaBlockUnit(std::size_t index, std::size_t hiraganaKatakanaUnits) {
-  return static_cast<char16_t>(
-      index < hiraganaKatakanaUnits ? 0x3041 + index : 0xFF61 + (index - hiraganaKatakanaUnits));
-}
-
-}  // namespace
-
 const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTables() {
   static const std::array<SingleUnitTable, 2> tables = [] {
     std::array<SingleUnitTable, 2> built;
@@ -25,7 +16,7 @@ const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTabl
     for (int drop = 0; drop < 2; ++drop) {
       converter.dropLongVowels_ = drop == 1;
       for (std::size_t index = 0; index < kKanaBlockUnits; ++index) {
-        const char16_t kana = KanaBlockUnit(index, kHiraganaKatakanaUnits);
+        const char16_t kana = safe_cuts::UnitAt(index);
         const std::u16string_view converted =
             converter.ConvertUncached(std::u16string_view(&kana, 1), out);
         SingleUnit& single = built[drop][index];

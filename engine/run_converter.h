@@ -41,17 +41,30 @@ class RunConverter {
   // pieces are looked up in stays in the processor's nearest caches.
   [[gnu::always_inline]] void Convert(const char16_t* run, std::size_t length, std::size_t readable,
                                       OutputBuffer& out) {
-    if (length == 1 || runsConverted_ < kRunsBeforeCaching) {
+    if (length == 1 || runsConverted_ < kRunsBeforeCaching || !singlesHeld_) {
       ConvertPiece(run, length, readable >= kReadAhead, out);
       return;
     }
-    // Bit i: a cut before unit i, among the first 64 units (the rest is one piece).
+    // Bit i: a cut before unit i, among the first 64 units (the rest is one
+    // piece). Meanwhile each unit's own conversion is written, which is the
+    // run's where it may be cut everywhere, the commonest case.
     const std::size_t scanned = length < 64 ? length : 64;
+    const SingleUnitTable& singles = *singles_;
+    char16_t* write = out.Room(scanned * kSingleUnitsHeld);
+    char16_t* const first = write;
     std::uint64_t cuts = 0;
-    for (std::size_t at = 1; at < scanned; ++at)
-      cuts |= std::uint64_t{IsSafeCut(run[at - 1], run[at])} << at;
-    if (length < 64 && cuts == ((std::uint64_t{1} << length) - 2) && singlesHeld_) {
-      ConvertSingles(run, length, out);  // the commonest: kana that go one by one
+    std::size_t before = KanaBlockIndex(run[0]);
+    std::memcpy(write, singles[before].units.data(), sizeof(SingleUnit::units));
+    write += singles[before].length;
+    for (std::size_t at = 1; at < scanned; ++at) {
+      const std::size_t index = KanaBlockIndex(run[at]);
+      cuts |= std::uint64_t{IsSafeCutAt(before, index)} << at;
+      std::memcpy(write, singles[index].units.data(), sizeof(SingleUnit::units));
+      write += singles[index].length;
+      before = index;
+    }
+    if (length < 64 && cuts == ((std::uint64_t{1} << length) - 2)) {
+      out.Advance(static_cast<std::size_t>(write - first));
       return;
     }
     std::size_t from = 0;
@@ -66,20 +79,6 @@ class RunConverter {
   static constexpr std::size_t kReadAhead = MiddleRunCache::kMaxRunLength;
 
  private:
-  // Each unit as a piece of its own, every one of them held by the table of
-  // single units (their conversions are short: at most two kanji).
-  [[gnu::always_inline]] void ConvertSingles(const char16_t* run, std::size_t length,
-                                             OutputBuffer& out) {
-    char16_t* write = out.Room(length * kSingleUnitsHeld);
-    const char16_t* const first = write;
-    for (std::size_t at = 0; at < length; ++at) {
-      const SingleUnit& single = (*singles_)[KanaBlockIndex(run[at])];
-      std::memcpy(write, single.units.data(), sizeof single.units);
-      write += single.length;
-    }
-    out.Advance(static_cast<std::size_t>(write - first));
-  }
-
   // Convert, uncut. With `canReadAhead`, kReadAhead code units are readable from `run`.
   [[gnu::always_inline]] void ConvertPiece(const char16_t* run, std::size_t length,
                                            bool canReadAhead, OutputBuffer& out) {
@@ -120,8 +119,7 @@ class RunConverter {
 
   // Runs of one code unit are a third of the runs of prose (の, は, を...): their
   // conversions, for each leading long-vowel decision, are worked out once.
-  static constexpr std::size_t kHiraganaKatakanaUnits = 0x30FF - 0x3041 + 1;
-  static constexpr std::size_t kKanaBlockUnits = kHiraganaKatakanaUnits + (0xFF9F - 0xFF61 + 1);
+  static constexpr std::size_t kKanaBlockUnits = safe_cuts::kUnits;
   static constexpr std::size_t kSingleUnitsHeld = 4;
 
   struct SingleUnit {
@@ -130,9 +128,8 @@ class RunConverter {
   };
   using SingleUnitTable = std::array<SingleUnit, kKanaBlockUnits>;
 
-  static std::size_t KanaBlockIndex(char16_t unit) {
-    return unit <= 0x30FF ? unit - 0x3041u : kHiraganaKatakanaUnits + (unit - 0xFF61u);
-  }
+  // The same index as the table of safe cuts.
+  static std::size_t KanaBlockIndex(char16_t unit) { return safe_cuts::IndexOf(unit); }
   static const std::array<SingleUnitTable, 2>& SingleUnitTables();
   static bool AllSinglesHeld();
 

@@ -143,11 +143,14 @@ inline constexpr auto kTable = [] {
 
 }  // namespace safe_cuts
 
-// Whether a run may be cut between its kana-block units `before` and `after`.
-inline bool IsSafeCut(char16_t before, char16_t after) {
-  const std::size_t bit =
-      safe_cuts::IndexOf(before) * safe_cuts::kUnits + safe_cuts::IndexOf(after);
+// Whether a run may be cut between kana-block units, given by their indices
+// (safe_cuts::IndexOf) or as they are.
+inline bool IsSafeCutAt(std::size_t before, std::size_t after) {
+  const std::size_t bit = before * safe_cuts::kUnits + after;
   return (safe_cuts::kTable[bit / 64] >> (bit % 64) & 1) != 0;
+}
+inline bool IsSafeCut(char16_t before, char16_t after) {
+  return IsSafeCutAt(safe_cuts::IndexOf(before), safe_cuts::IndexOf(after));
 }
 
 }  // namespace yamikaze::fast
