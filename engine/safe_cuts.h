@@ -75,25 +75,6 @@ constexpr std::size_t FirstLetters(char16_t c, std::array<char16_t, 3>& letters)
   return count;
 }
 
-// Bit b of row a: a reading holds U+30A0 + a followed by U+30A0 + b.
-inline constexpr auto kAdjacent = [] {
-  std::array<std::array<std::uint64_t, 2>, 0x60> adjacent{};
-  for (const AtejiRow& row : kAtejiDictionary) {
-    for (std::size_t i = 0; i + 1 < row.reading.size(); ++i) {
-      const std::size_t a = row.reading[i] - 0x30A0u, b = row.reading[i + 1] - 0x30A0u;
-      adjacent[a][b / 64] |= std::uint64_t{1} << (b % 64);
-    }
-  }
-  return adjacent;
-}();
-
-// Whether some reading holds `first` followed by `second`.
-constexpr bool Adjacent(char16_t first, char16_t second) {
-  const std::size_t a = static_cast<char16_t>(first - 0x30A0);
-  const std::size_t b = static_cast<char16_t>(second - 0x30A0);
-  return a < 0x60 && b < 0x60 && (kAdjacent[a][b / 64] >> (b % 64) & 1) != 0;
-}
-
 // Per unit, what the stages make of it at a cut: its letters in the first
 // dictionary pass and as Juui leaves them for the second; no letters for a mark.
 struct LettersAtCut {
@@ -118,24 +99,70 @@ inline constexpr auto kLettersAtCut = [] {
   return letters;
 }();
 
-constexpr bool Works(const LettersAtCut& before, const LettersAtCut& after) {
-  if (before.mark || after.mark) return false;
-  for (std::size_t f = 0; f < after.firstCount; ++f) {
-    if (Adjacent(before.last, after.firsts[f]) ||
-        Adjacent(before.lastFullSize, after.firstsFullSize[f]))
-      return false;
+// A set of kana-block units, bit IndexOf(c) for c.
+using UnitSet = std::array<std::uint64_t, 4>;
+static_assert(kUnits <= 64 * 4);
+
+// Per letter U+30A0 + x, the units whose first letters may follow it in a
+// reading: in the first pass as betsukana writes them, in the second as Juui
+// does. Worked out from the pairs of letters that the readings hold.
+struct Followers {
+  std::array<UnitSet, 0x60> firstPass{}, secondPass{};
+};
+inline constexpr auto kFollowers = [] {
+  // Per letter, the units that may begin with it, in either pass.
+  std::array<UnitSet, 0x60> beginningWith{}, beginningWithFullSize{};
+  for (std::size_t b = 0; b < kUnits; ++b) {
+    const LettersAtCut& unit = kLettersAtCut[b];
+    for (std::size_t f = 0; f < unit.firstCount; ++f) {
+      const std::size_t first = static_cast<char16_t>(unit.firsts[f] - 0x30A0);
+      const std::size_t firstFullSize = static_cast<char16_t>(unit.firstsFullSize[f] - 0x30A0);
+      if (first < 0x60) beginningWith[first][b / 64] |= std::uint64_t{1} << (b % 64);
+      if (firstFullSize < 0x60)
+        beginningWithFullSize[firstFullSize][b / 64] |= std::uint64_t{1} << (b % 64);
+    }
   }
-  return true;
+  Followers followers;
+  for (const AtejiRow& row : kAtejiDictionary) {
+    for (std::size_t i = 0; i + 1 < row.reading.size(); ++i) {
+      const std::size_t x = row.reading[i] - 0x30A0u, y = row.reading[i + 1] - 0x30A0u;
+      for (std::size_t w = 0; w < 4; ++w) {
+        followers.firstPass[x][w] |= beginningWith[y][w];
+        followers.secondPass[x][w] |= beginningWithFullSize[y][w];
+      }
+    }
+  }
+  return followers;
+}();
+
+// The units after which a cut must not come, whatever comes before.
+inline constexpr auto kMarks = [] {
+  UnitSet marks{};
+  for (std::size_t b = 0; b < kUnits; ++b)
+    if (kLettersAtCut[b].mark) marks[b / 64] |= std::uint64_t{1} << (b % 64);
+  return marks;
+}();
+
+// The units that `letter` may be followed by in a reading (none if it is no letter).
+constexpr const UnitSet* FollowersOf(const std::array<UnitSet, 0x60>& of, char16_t letter) {
+  const std::size_t x = static_cast<char16_t>(letter - 0x30A0);
+  return x < 0x60 ? &of[x] : nullptr;
 }
 
-// Bit IndexOf(before) * kUnits + IndexOf(after): the cut between them is safe.
+// Row IndexOf(before), four words: bit IndexOf(after) set where the cut
+// between them is safe.
 inline constexpr auto kTable = [] {
-  std::array<std::uint64_t, (kUnits * kUnits + 63) / 64> table{};
+  std::array<UnitSet, kUnits> table{};
   for (std::size_t a = 0; a < kUnits; ++a) {
-    for (std::size_t b = 0; b < kUnits; ++b) {
-      const std::size_t bit = a * kUnits + b;
-      if (Works(kLettersAtCut[a], kLettersAtCut[b]))
-        table[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    const LettersAtCut& before = kLettersAtCut[a];
+    if (before.mark) continue;
+    const UnitSet* first = FollowersOf(kFollowers.firstPass, before.last);
+    const UnitSet* second = FollowersOf(kFollowers.secondPass, before.lastFullSize);
+    for (std::size_t w = 0; w < 4; ++w) {
+      std::uint64_t refused = kMarks[w];
+      if (first != nullptr) refused |= (*first)[w];
+      if (second != nullptr) refused |= (*second)[w];
+      table[a][w] = ~refused;
     }
   }
   return table;
@@ -146,8 +173,7 @@ inline constexpr auto kTable = [] {
 // Whether a run may be cut between kana-block units, given by their indices
 // (safe_cuts::IndexOf) or as they are.
 inline bool IsSafeCutAt(std::size_t before, std::size_t after) {
-  const std::size_t bit = before * safe_cuts::kUnits + after;
-  return (safe_cuts::kTable[bit / 64] >> (bit % 64) & 1) != 0;
+  return (safe_cuts::kTable[before][after / 64] >> (after % 64) & 1) != 0;
 }
 inline bool IsSafeCut(char16_t before, char16_t after) {
   return IsSafeCutAt(safe_cuts::IndexOf(before), safe_cuts::IndexOf(after));
