@@ -144,9 +144,9 @@ inline constexpr auto kMarks = [] {
 }();
 
 // The units that `letter` may be followed by in a reading (none if it is no letter).
-constexpr const UnitSet* FollowersOf(const std::array<UnitSet, 0x60>& of, char16_t letter) {
+constexpr UnitSet FollowersOf(const std::array<UnitSet, 0x60>& of, char16_t letter) {
   const std::size_t x = static_cast<char16_t>(letter - 0x30A0);
-  return x < 0x60 ? &of[x] : nullptr;
+  return x < 0x60 ? of[x] : UnitSet{};
 }
 
 // Row IndexOf(before), four words: bit IndexOf(after) set where the cut
@@ -156,14 +156,9 @@ inline constexpr auto kTable = [] {
   for (std::size_t a = 0; a < kUnits; ++a) {
     const LettersAtCut& before = kLettersAtCut[a];
     if (before.mark) continue;
-    const UnitSet* first = FollowersOf(kFollowers.firstPass, before.last);
-    const UnitSet* second = FollowersOf(kFollowers.secondPass, before.lastFullSize);
-    for (std::size_t w = 0; w < 4; ++w) {
-      std::uint64_t refused = kMarks[w];
-      if (first != nullptr) refused |= (*first)[w];
-      if (second != nullptr) refused |= (*second)[w];
-      table[a][w] = ~refused;
-    }
+    const UnitSet first = FollowersOf(kFollowers.firstPass, before.last);
+    const UnitSet second = FollowersOf(kFollowers.secondPass, before.lastFullSize);
+    for (std::size_t w = 0; w < 4; ++w) table[a][w] = ~(kMarks[w] | first[w] | second[w]);
   }
   return table;
 }();
