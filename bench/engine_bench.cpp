@@ -2,7 +2,7 @@
 // of the same text (the floor), in MB/s of UTF-16 input, on:
 //   (a) text without kana, (b) Japanese prose from Debian's manpages-ja,
 //   (c) adversarial random kana from the test generator, (d) pathological
-//   inputs, (e) 1 MB and 16 MB of prose.
+//   inputs, (e) 1 MB and 16 MB of prose, (f) 64 code units of prose.
 // After Google Benchmark's own table comes a summary with the targets.
 #include <benchmark/benchmark.h>
 
@@ -176,9 +176,9 @@ void PrintSummary(const SummaryReporter& r) {
       "\n| input | size (UTF-16) | copy MB/s | fast MB/s | reference MB/s (size) | fast / copy "
       "time | reference / fast time |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
-  const char* inputs[] = {"a-no-kana",       "b-prose-1MB",   "c-adversarial-kana",
-                          "d-ka-then-marks", "d-long-vowels", "d-one-katakana-run",
-                          "e-prose-16MB"};
+  const char* inputs[] = {"a-no-kana",       "b-prose-1MB",     "c-adversarial-kana",
+                          "d-ka-then-marks", "d-long-vowels",   "d-one-katakana-run",
+                          "e-prose-16MB",    "f-prose-64-units"};
   for (const char* input : inputs) {
     const std::string name = input;
     if (!r.Has(name + "/fast") || !r.Has(name + "/copy")) continue;
@@ -251,6 +251,8 @@ int main(int argc, char** argv) {
   Register("d-long-vowels", LongVowels(million), LongVowels(million));
   Register("d-one-katakana-run", KatakanaRun(million), KatakanaRun(million), true);
   Register("e-prose-16MB", Prose(16 * kUnitsPerMegabyte), {});
+  // A short text, converted before the run caches would pay off.
+  Register("f-prose-64-units", Prose(64), {});
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintSummary(reporter);

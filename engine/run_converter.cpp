@@ -7,15 +7,6 @@
 #include "kana_normalisation.h"
 
 namespace yamikaze::fast {
-namespace {
-
-char16_t KanaBlockUnit(std::size_t index, std::size_t hiraganaKatakanaUnits) {
-  return static_cast<char16_t>(
-      index < hiraganaKatakanaUnits ? 0x3041 + index : 0xFF61 + (index - hiraganaKatakanaUnits));
-}
-
-}  // namespace
-
 const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTables() {
   static const std::array<SingleUnitTable, 2> tables = [] {
     std::array<SingleUnitTable, 2> built;
@@ -25,7 +16,7 @@ const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTabl
     for (int drop = 0; drop < 2; ++drop) {
       converter.dropLongVowels_ = drop == 1;
       for (std::size_t index = 0; index < kKanaBlockUnits; ++index) {
-        const char16_t kana = KanaBlockUnit(index, kHiraganaKatakanaUnits);
+        const char16_t kana = safe_cuts::UnitAt(index);
         const std::u16string_view converted =
             converter.ConvertUncached(std::u16string_view(&kana, 1), out);
         SingleUnit& single = built[drop][index];
@@ -36,6 +27,18 @@ const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTabl
     return built;
   }();
   return tables;
+}
+
+// Whether every single unit's conversion, under either leading rule, is
+// short enough to be held in its table (they are at most two kanji).
+bool RunConverter::AllSinglesHeld() {
+  static const bool held = [] {
+    for (const SingleUnitTable& table : SingleUnitTables())
+      for (const SingleUnit& single : table)
+        if (single.length > kSingleUnitsHeld) return false;
+    return true;
+  }();
+  return held;
 }
 
 // The tables are built by a converter of their own, which must not ask for them.
@@ -61,6 +64,7 @@ void RunConverter::SetDropLongVowels(bool drop) {
   }
   dropLongVowels_ = drop;
   singles_ = &SingleUnitTables()[drop ? 1 : 0];
+  singlesHeld_ = AllSinglesHeld();
 }
 
 // A short run not in its cache, or (`keptLonger`) marked there as kept by
@@ -76,14 +80,16 @@ void RunConverter::ConvertCacheMiss(Cache& cache, std::u16string_view run,
       return;
     }
   }
-  const std::u16string_view converted = ConvertUncached(run, out);
+  const std::size_t start = out.Written();
+  if (runsConverted_ < kRunsBeforeCaching || !ConvertPieces(run, out))
+    out.Advance(ConvertUncached(run, out).size());
+  const std::u16string_view converted = out.Since(start);
   if (++runsConverted_ > kRunsBeforeCaching) {
     cache.Store(key, converted);
     // Rare: most short runs convert to as many kanji as they have kana.
     if (converted.size() > Cache::kMaxConvertedLength)
       longerRuns_.Store(run, keptLonger ? hash : RunCache::Hash(run), converted);
   }
-  out.Advance(converted.size());
 }
 
 template void RunConverter::ConvertCacheMiss(ShortRunCache&, std::u16string_view,
@@ -94,10 +100,13 @@ template void RunConverter::ConvertCacheMiss(MiddleRunCache&, std::u16string_vie
 // Runs longer than the short-run caches hold, and single units whose
 // conversion is too long for their table.
 void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
-  if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching ||
-      run.size() > RunCache::kMaxRunLength) {
+  if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching) {
     ++runsConverted_;
     out.Advance(ConvertUncached(run, out).size());
+    return;
+  }
+  if (run.size() > RunCache::kMaxRunLength) {
+    if (!ConvertPieces(run, out)) out.Advance(ConvertUncached(run, out).size());
     return;
   }
   const std::uint64_t hash = RunCache::Hash(run);
@@ -105,9 +114,29 @@ void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
     out.Append(cached->data(), cached->size());
     return;
   }
-  const std::u16string_view converted = ConvertUncached(run, out);
-  longerRuns_.Store(run, hash, converted);
-  out.Advance(converted.size());
+  const std::size_t start = out.Written();
+  if (!ConvertPieces(run, out)) out.Advance(ConvertUncached(run, out).size());
+  longerRuns_.Store(run, hash, out.Since(start));
+}
+
+// Appends the conversion of `run` piece by piece, cut where it is safe, each
+// piece from the caches or converted and kept there; false, with nothing
+// written, where the run has no safe cut. A piece that would grow longer
+// than kLongestPiece is not looked for further: the rest of the run is one
+// piece, so that a long run without a safe cut is not scanned twice.
+bool RunConverter::ConvertPieces(std::u16string_view run, OutputBuffer& out) {
+  constexpr std::size_t kLongestPiece = 64;
+  std::size_t from = 0;
+  while (from < run.size()) {
+    const std::size_t last = std::min(run.size(), from + kLongestPiece);
+    std::size_t cut = from + 1;
+    while (cut < last && !IsSafeCut(run[cut - 1], run[cut])) ++cut;
+    if (cut == last) cut = run.size();
+    if (from == 0 && cut == run.size()) return false;
+    ConvertPiece(run.data() + from, cut - from, false, out);
+    from = cut;
+  }
+  return true;
 }
 
 namespace {

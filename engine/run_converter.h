@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "ateji_matcher.h"
 #include "output_buffer.h"
 #include "run_cache.h"
+#include "safe_cuts.h"
 #include "short_run_cache.h"
 
 namespace yamikaze::fast {
@@ -32,10 +34,54 @@ class RunConverter {
   void SetDropLongVowels(bool drop);
 
   // Appends the conversion of the `length` code units at `run`, a maximal run
-  // of kana-block code units. With `canReadAhead`, kReadAhead code units are
-  // readable from `run`.
-  [[gnu::always_inline]] void Convert(const char16_t* run, std::size_t length, bool canReadAhead,
+  // of kana-block code units, of which `readable` code units can be read.
+  // Once a text has shown that it is long, a run goes piece by piece, cut
+  // where it is safe: prose has a few hundred distinct pieces, most of them
+  // one kana, where it has thousands of distinct runs, so that what the
+  // pieces are looked up in stays in the processor's nearest caches.
+  [[gnu::always_inline]] void Convert(const char16_t* run, std::size_t length, std::size_t readable,
                                       OutputBuffer& out) {
+    if (length == 1 || runsConverted_ < kRunsBeforeCaching || !singlesHeld_) {
+      ConvertPiece(run, length, readable >= kReadAhead, out);
+      return;
+    }
+    // Bit i: a cut before unit i, among the first 64 units (the rest is one
+    // piece). Meanwhile each unit's own conversion is written, which is the
+    // run's where it may be cut everywhere, the commonest case.
+    const std::size_t scanned = length < 64 ? length : 64;
+    const SingleUnitTable& singles = *singles_;
+    char16_t* write = out.Room(scanned * kSingleUnitsHeld);
+    char16_t* const first = write;
+    std::uint64_t cuts = 0;
+    std::size_t before = KanaBlockIndex(run[0]);
+    std::memcpy(write, singles[before].units.data(), sizeof(SingleUnit::units));
+    write += singles[before].length;
+    for (std::size_t at = 1; at < scanned; ++at) {
+      const std::size_t index = KanaBlockIndex(run[at]);
+      cuts |= std::uint64_t{IsSafeCutAt(before, index)} << at;
+      std::memcpy(write, singles[index].units.data(), sizeof(SingleUnit::units));
+      write += singles[index].length;
+      before = index;
+    }
+    if (length < 64 && cuts == ((std::uint64_t{1} << length) - 2)) {
+      out.Advance(static_cast<std::size_t>(write - first));
+      return;
+    }
+    std::size_t from = 0;
+    for (; cuts != 0; cuts &= cuts - 1) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(cuts));
+      ConvertPiece(run + from, at - from, readable - from >= kReadAhead, out);
+      from = at;
+    }
+    ConvertPiece(run + from, length - from, readable - from >= kReadAhead, out);
+  }
+
+  static constexpr std::size_t kReadAhead = MiddleRunCache::kMaxRunLength;
+
+ private:
+  // Convert, uncut. With `canReadAhead`, kReadAhead code units are readable from `run`.
+  [[gnu::always_inline]] void ConvertPiece(const char16_t* run, std::size_t length,
+                                           bool canReadAhead, OutputBuffer& out) {
     if (length == 1) {
       const SingleUnit& single = (*singles_)[KanaBlockIndex(run[0])];
       if (single.length <= kSingleUnitsHeld) {
@@ -53,9 +99,6 @@ class RunConverter {
     ConvertOther(std::u16string_view(run, length), out);
   }
 
-  static constexpr std::size_t kReadAhead = MiddleRunCache::kMaxRunLength;
-
- private:
   // A run that `cache` holds, from there; otherwise converted and kept there.
   template <typename Cache>
   [[gnu::always_inline]] void ConvertCached(Cache& cache, const char16_t* run, std::size_t length,
@@ -76,8 +119,7 @@ class RunConverter {
 
   // Runs of one code unit are a third of the runs of prose (の, は, を...): their
   // conversions, for each leading long-vowel decision, are worked out once.
-  static constexpr std::size_t kHiraganaKatakanaUnits = 0x30FF - 0x3041 + 1;
-  static constexpr std::size_t kKanaBlockUnits = kHiraganaKatakanaUnits + (0xFF9F - 0xFF61 + 1);
+  static constexpr std::size_t kKanaBlockUnits = safe_cuts::kUnits;
   static constexpr std::size_t kSingleUnitsHeld = 4;
 
   struct SingleUnit {
@@ -86,15 +128,16 @@ class RunConverter {
   };
   using SingleUnitTable = std::array<SingleUnit, kKanaBlockUnits>;
 
-  static std::size_t KanaBlockIndex(char16_t unit) {
-    return unit <= 0x30FF ? unit - 0x3041u : kHiraganaKatakanaUnits + (unit - 0xFF61u);
-  }
+  // The same index as the table of safe cuts.
+  static std::size_t KanaBlockIndex(char16_t unit) { return safe_cuts::IndexOf(unit); }
   static const std::array<SingleUnitTable, 2>& SingleUnitTables();
+  static bool AllSinglesHeld();
 
   template <typename Cache>
   void ConvertCacheMiss(Cache& cache, std::u16string_view run, const typename Cache::Key& key,
                         bool keptLonger, OutputBuffer& out);
   void ConvertOther(std::u16string_view run, OutputBuffer& out);
+  bool ConvertPieces(std::u16string_view run, OutputBuffer& out);
   std::u16string_view ConvertUncached(std::u16string_view run, OutputBuffer& out);
   std::size_t ApplyDictionary(std::size_t at, std::size_t length, bool mayGrow, OutputBuffer& out,
                               std::size_t to = 0);
@@ -105,6 +148,7 @@ class RunConverter {
 
   bool dropLongVowels_ = false;
   const SingleUnitTable* singles_;
+  bool singlesHeld_ = false;  // every unit's conversion in its table, as AllSinglesHeld says
   std::size_t runsConverted_ = 0;
   AtejiMatcher matcher_;
   ShortRunCache shortRuns_;

@@ -19,7 +19,7 @@ inline void TextConverter::ConvertRun(std::u16string_view text, std::size_t runS
       return;
     }
   }
-  runs_.Convert(run.data(), run.size(), runStart + RunConverter::kReadAhead <= text.size(), out);
+  runs_.Convert(run.data(), run.size(), text.size() - runStart, out);
 }
 
 void TextConverter::ConvertWhole(std::u16string_view text, std::u16string& out) {
