@@ -93,7 +93,7 @@ TEST_F(FilterProcess, ReadsOneEncodingAndWritesAnother) {
   const Result refused = Run("-t cp932", utf8);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, convertedCp932);  // what came before the character it cannot write
-  EXPECT_EQ(refused.err, "yamikaze-convert: U+1F600 cannot be written in code page 932\n");
+  EXPECT_EQ(refused.err, "yamikaze-convert: '😀' (U+1F600) cannot be written in code page 932\n");
   EXPECT_EQ(Run("-f cp932 -t utf-8", "\x80\xa0\xfd\x87\x40").out, "\u0080\uF8F0\uF8F1①");
 }
 
@@ -116,11 +116,11 @@ TEST_F(FilterProcess, BadUtf8ThatReadsAsShiftJisHintsAtCp932) {
   const std::string hint = " (it reads as code page 932: try --encoding cp932)\n";
   const std::pair<std::string, std::string> cases[] = {
       {"\xd6\xdb\xbc\xb8\r\n",
-       "yamikaze-convert: standard input: byte 0 is not valid UTF-8" + hint},
+       "yamikaze-convert: standard input: byte 1 is not valid UTF-8" + hint},
       {"ab \x82\xe6\x82\xeb\x82\xb5\x82\xad\r\n",
-       "yamikaze-convert: standard input: byte 3 is not valid UTF-8" + hint},
-      {"よ\xe3\x82", "yamikaze-convert: standard input: byte 3 is not valid UTF-8\n"},
-      {"a\x85\x40", "yamikaze-convert: standard input: byte 1 is not valid UTF-8\n"},
+       "yamikaze-convert: standard input: byte 4 is not valid UTF-8" + hint},
+      {"よ\xe3\x82", "yamikaze-convert: standard input: byte 4 is not valid UTF-8\n"},
+      {"a\x85\x40", "yamikaze-convert: standard input: byte 2 is not valid UTF-8\n"},
   };
   for (const auto& [input, err] : cases) EXPECT_EQ(Run("", input).err, err);
 }
@@ -143,13 +143,13 @@ TEST_F(FilterProcess, RefusesBadInputWithOneLine) {
   };
   const Case cases[] = {
       {"invalid UTF-8 on standard input", "", "よ\xe3\x82",
-       "standard input: byte 3 is not valid UTF-8", "夜"},
+       "standard input: byte 4 is not valid UTF-8", "夜"},
       {"invalid UTF-8 in the second file", Quoted(good) + " " + Quoted(bad), "",
-       bad.string() + ": byte 2 is not valid UTF-8", "夜露死苦ab"},
+       bad.string() + ": byte 3 is not valid UTF-8", "夜露死苦ab"},
       {"invalid code page 932", "--encoding cp932", "a\x85\x40",
-       "byte 1 is not valid code page 932", "a"},
+       "byte 2 is not valid code page 932", "a"},
       {"code page 932 ending in a lone lead byte", "--encoding cp932", "\x82\xe6\x82\xeb\x82",
-       "standard input: byte 4 is not valid code page 932", "\x96\xe9\x98\x49"},
+       "standard input: byte 5 is not valid code page 932", "\x96\xe9\x98\x49"},
       {"missing file", Quoted(good) + " " + Quoted(dir_ / "missing.txt"), "",
        "missing.txt: No such file", "夜露死苦"},
       {"directory", Quoted(dir), "", "folder: Is a directory", ""},
