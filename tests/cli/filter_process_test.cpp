@@ -189,6 +189,7 @@ TEST_F(FilterProcess, CountsBytesAsCmpDoes) {
   };
   const Case cases[] = {
       {"", "よろ\xffく", 6},
+      {"", "\xef\xbb\xbfよ\xff", 6},  // as the window's and the page's tests have it
       {"", "\xef\xbb\xbf\xff", 3},
       {"-f cp932", "\x82\xe6\x85\x40", 2},
       {"-f euc-jp", "\xa4\xe8\xa4", 2},

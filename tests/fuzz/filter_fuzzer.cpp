@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::vector<std::size_t> readBlocks = ReadBlocks(data[0], data[1], input.size());
   const bool other = (data[0] & 0x80) != 0;
-  for (const Encoding from : {Encoding::Utf8, Encoding::Cp932, Encoding::EucJp,
-                              Encoding::Iso2022Jp, Encoding::Utf16, Encoding::Utf16Le}) {
+  for (const Encoding from : {Encoding::Utf8, Encoding::Cp932, Encoding::EucJp, Encoding::Iso2022Jp,
+                              Encoding::Utf16, Encoding::Utf16Le}) {
     const Encoding to = other == (from == Encoding::Utf8) ? Encoding::Cp932 : Encoding::Utf8;
     CheckEveryWay(input, from, to, readBlocks, JobsOf(data[0], data[1]));
   }
