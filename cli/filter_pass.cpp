@@ -182,7 +182,8 @@ std::optional<Fault> FilterPass::BeforeAWaitForMark() {
 
 // Takes a byte-order mark off the start of the input once the bytes held
 // tell whether it has one (`inputEnds`: no more bytes come). The first
-// input's is written again when the output is UTF-8.
+// input's UTF-8 mark is written again when the output is UTF-8; UTF-16's
+// names the order the rest is read in, and is never written again.
 std::optional<Fault> FilterPass::TakeMark(bool inputEnds) {
   if (!markPending_) return std::nullopt;
   const std::string_view start(held_.get(), heldSize_);
