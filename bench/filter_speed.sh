@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # yamikaze-convert against iconv on the same files, side by side in one run:
 # 100 MB of UTF-8 prose (the prose file repeated, whole lines) against
-# `iconv -f UTF-8 -t UTF-16LE`, and the same prose in code page 932 against
-# `iconv -f CP932 -t UTF-8`, the filter on 1, 2, 4 and 8 jobs and on its
+# `iconv -f UTF-8 -t UTF-16LE`, and the same prose in code page 932, EUC-JP,
+# ISO-2022-JP and UTF-16 against iconv from each to UTF-8, the filter (into
+# UTF-8 from those it only reads) on 1, 2, 4 and 8 jobs and on its
 # default (the cores it may use), each the best of $REPEATS interleaved runs
 # (the machine is shared: best-of is the least disturbed figure); all of it
 # on every core, then on two (`taskset -c $TWO_CORES`, by default 0,1, iconv
@@ -17,11 +18,18 @@ two_cores=${TWO_CORES:-0,1}  # the two cores of the second round
 dir=$(mktemp -d "${TMPDIR:-/tmp}/yamikaze-filter-bench-XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 utf8=$dir/prose.txt cp932=$dir/prose-cp932.txt run=$dir/run.txt
+eucjp=$dir/prose-euc-jp.txt iso2022jp=$dir/prose-iso-2022-jp.txt utf16=$dir/prose-utf-16.txt
 
 : > "$utf8"
 while [ "$(stat -c %s "$utf8")" -lt 100000000 ]; do cat "$prose" >> "$utf8"; done
 head -c 100000000 "$utf8" | sed '$d' > "$dir/cut" && mv "$dir/cut" "$utf8"
 iconv -c -f UTF-8 -t CP932 "$utf8" > "$cp932" || true  # the few characters code page 932 lacks are left out
+# EUC-JP without the JIS X 0212 characters iconv writes for a few (the
+# window cannot read them either), ISO-2022-JP from it (its lines end back in
+# ASCII, as iconv writes them), UTF-16 with its mark.
+iconv -c -f UTF-8 -t EUC-JP "$utf8" | LC_ALL=C sed 's/\x8f[\xa1-\xfe][\xa1-\xfe]//g' > "$eucjp" || true
+iconv -c -f EUC-JP -t ISO-2022-JP "$eucjp" > "$iso2022jp" || true
+iconv -f UTF-8 -t UTF-16 "$utf8" > "$utf16"
 yes カ | tr -d "\n" | head -c 200000001 > "$run" || true  # yes ends on a broken pipe
 
 # Seconds (to the millisecond) and peak RSS in kB of one command, as "s kB".
@@ -45,30 +53,39 @@ record() {  # record NAME COMMAND...: keeps the best time and the largest RSS
 jobs=(1 2 4 8 default)
 jobs_option() { [ "$1" = default ] || echo "--jobs $1"; }
 
+# Each input: its file, iconv's encodings, the filter's options, its label.
+inputs=(utf8 cp932 eucjp iso2022jp utf16)
+declare -A file=([utf8]=$utf8 [cp932]=$cp932 [eucjp]=$eucjp [iso2022jp]=$iso2022jp [utf16]=$utf16)
+declare -A iconv_args=([utf8]="-f UTF-8 -t UTF-16LE" [cp932]="-f CP932 -t UTF-8"
+                       [eucjp]="-f EUC-JP -t UTF-8" [iso2022jp]="-f ISO-2022-JP -t UTF-8"
+                       [utf16]="-f UTF-16 -t UTF-8")
+declare -A filter_args=([utf8]="" [cp932]="--encoding cp932" [eucjp]="-f euc-jp"
+                        [iso2022jp]="-f iso-2022-jp" [utf16]="-f utf-16")
+declare -A label=([utf8]="UTF-8" [cp932]="code page 932" [eucjp]="EUC-JP"
+                  [iso2022jp]="ISO-2022-JP" [utf16]="UTF-16")
+
 # One side-by-side section: PLACE (a label) and the prefix that pins the cores.
 section() {
-  local place=$1 pin=("${@:2}") j
+  local place=$1 pin=("${@:2}") j enc
   for _ in $(seq "$repeats"); do
-    record "$place iconv-utf8" "${pin[@]}" iconv -f UTF-8 -t UTF-16LE "$utf8"
-    for j in "${jobs[@]}"; do
-      # shellcheck disable=SC2046  # the option is two words or none
-      record "$place filter-utf8 $j" "${pin[@]}" "$filter" $(jobs_option "$j") "$utf8"
-    done
-    record "$place iconv-cp932" "${pin[@]}" iconv -f CP932 -t UTF-8 "$cp932"
-    for j in "${jobs[@]}"; do
-      # shellcheck disable=SC2046
-      record "$place filter-cp932 $j" "${pin[@]}" "$filter" --encoding cp932 $(jobs_option "$j") "$cp932"
+    for enc in "${inputs[@]}"; do
+      # shellcheck disable=SC2086  # the options are several words or none
+      record "$place iconv-$enc" "${pin[@]}" iconv ${iconv_args[$enc]} "${file[$enc]}"
+      for j in "${jobs[@]}"; do
+        # shellcheck disable=SC2046,SC2086
+        record "$place filter-$enc $j" "${pin[@]}" "$filter" ${filter_args[$enc]} \
+          $(jobs_option "$j") "${file[$enc]}"
+      done
     done
   done
   printf '\nFilter against iconv, %s, best of %d interleaved runs:\n' "$place" "$repeats"
   printf '| input | iconv s | jobs | filter s | filter / iconv | target | filter peak RSS |\n|---|---|---|---|---|---|---|\n'
-  local enc label target
-  for enc in utf8 cp932; do
-    if [ "$enc" = utf8 ]; then label="prose, UTF-8, $(mb "$utf8") MB (iconv -f UTF-8 -t UTF-16LE)"
-    else label="prose, code page 932, $(mb "$cp932") MB (iconv -f CP932 -t UTF-8)"; fi
+  local line target
+  for enc in "${inputs[@]}"; do
+    line="prose, ${label[$enc]}, $(mb "${file[$enc]}") MB (iconv ${iconv_args[$enc]})"
     for j in "${jobs[@]}"; do
       case $j in 1) target='<= 1.5x' ;; 4) target='<= 0.5x' ;; 8) target='RSS < 64 MB' ;; *) target='' ;; esac
-      awk -v l="$label" -v i="${best[$place iconv-$enc]}" -v f="${best[$place filter-$enc $j]}" \
+      awk -v l="$line" -v i="${best[$place iconv-$enc]}" -v f="${best[$place filter-$enc $j]}" \
           -v r="${rss[$place filter-$enc $j]}" -v j="$j" -v t="$target" \
           'BEGIN { printf "| %s | %.3f | %s | %.3f | %.2fx | %s | %.1f MB |\n", l, i / 1000, j, f / 1000, f / i, t, r / 1024 }'
     done

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "byte_walk.h"
+#include "decoding_walk.h"
 
 namespace yamikaze::cli {
 namespace {
@@ -15,10 +16,29 @@ constexpr bool IsMarkDroppedFirst(char16_t unit) {
 
 }  // namespace
 
-BlockConverter::Walked BlockConverter::Walk(std::string_view block, bool last, OutputSink& sink) {
+// The walk of the input's encoding.
+WalkResult BlockConverter::WalkBytes(std::string_view block, bool last) {
   const Handover handover = from_ == to_ ? Handover::Kana : Handover::BeyondAscii;
-  const WalkResult walked =
-      (from_ == Encoding::Utf8 ? WalkUtf8 : WalkCp932)(block, last, handover, splicer_);
+  switch (from_) {
+    case Encoding::Utf8:
+      return WalkUtf8(block, last, handover, splicer_);
+    case Encoding::Cp932:
+      return WalkCp932(block, last, handover, splicer_);
+    case Encoding::EucJp:
+      return WalkEucJp(block, last, splicer_);
+    case Encoding::Iso2022Jp:
+      return WalkIso2022Jp(block, last, set_, splicer_);
+    case Encoding::Utf16Le:
+      return WalkUtf16(block, last, codec::ByteOrder::LittleEndian, splicer_);
+    case Encoding::Utf16:  // the filter reads its mark first: without one, big-endian
+    case Encoding::Utf16Be:
+      break;
+  }
+  return WalkUtf16(block, last, codec::ByteOrder::BigEndian, splicer_);
+}
+
+BlockConverter::Walked BlockConverter::Walk(std::string_view block, bool last, OutputSink& sink) {
+  const WalkResult walked = WalkBytes(block, last);
   if (!leading_) NoticeStart(splicer_.Handed());
   if (walked.badByte) {
     if (auto fault = Finish(sink)) return {walked.taken, fault};
@@ -36,6 +56,7 @@ std::optional<Fault> BlockConverter::Finish(OutputSink& sink) {
 
 void BlockConverter::ContinueAfter(std::u16string_view leading) {
   splicer_.ContinueAfter(leading);
+  set_ = codec::Iso2022JpSet::Ascii;
   leading_.emplace(leading);
 }
 

@@ -16,16 +16,17 @@ inline constexpr std::size_t kTailKept = kHintReach + 1;
 
 struct Fault {
   enum class Kind {
-    kCannotOpen,    // an input: `input`, errno in `error`
-    kCannotRead,    // the same
-    kBadByte,       // `input` holds an invalid character at `offset`
-    kUnencodable,   // `character` has no code in the output encoding
-    kOutputFailed,  // the output (or the spool of --whole): errno in `error`
+    kCannotOpen,       // an input: `input`, errno in `error`
+    kCannotRead,       // the same
+    kBadByte,          // `input` holds an invalid character at `offset`
+    kNoByteOrderMark,  // `input`, read as UTF-16 in the order its mark names, has none
+    kUnencodable,      // `character` has no code in the output encoding
+    kOutputFailed,     // the output (or the spool of --whole): errno in `error`
     kOutOfMemory,
   };
   Kind kind;
   std::size_t input = 0;   // index of the input among those named
-  std::size_t offset = 0;  // of the invalid character's first byte in that input
+  std::size_t offset = 0;  // of the invalid character's first byte in that input, from 0
   char32_t character = 0;
   int error = 0;
   std::string tail{};  // kBadByte: the input from `offset` on, kTailKept bytes or all it has left

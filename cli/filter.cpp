@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "character_name.h"
 #include "fault.h"
 #include "filter_pass.h"
 #include "messages.h"
@@ -65,13 +66,17 @@ bool ReadsAsCp932(std::string_view kept) {
   return !bad || (!complete && *bad + 1 == tail.size());  // a lead byte that the reach cut
 }
 
+// The position counts from 1, as cmp counts bytes.
 void ComplainOfBadByte(std::FILE* err, const std::string& file, Encoding encoding,
                        std::size_t offset, std::string_view tail) {
-  const std::string at = std::to_string(offset);
+  const std::string at = std::to_string(offset + 1);
   const std::string name = DisplayName(file);
   if (encoding == Encoding::Cp932)
     return Complain(err,
                     Format(_("%s: byte %s is not valid code page 932"), name.c_str(), at.c_str()));
+  if (encoding != Encoding::Utf8)
+    return Complain(
+        err, Format(_("%s: byte %s is not valid %s"), name.c_str(), at.c_str(), LabelOf(encoding)));
   if (ReadsAsCp932(tail))
     return Complain(err, Format(_("%s: byte %s is not valid UTF-8 (it reads as code page 932: "
                                   "try --encoding cp932)"),
@@ -79,12 +84,25 @@ void ComplainOfBadByte(std::FILE* err, const std::string& file, Encoding encodin
   Complain(err, Format(_("%s: byte %s is not valid UTF-8"), name.c_str(), at.c_str()));
 }
 
+// Named as itself and by its code, or by its code alone where it would not show.
 void ComplainOfUnencodable(std::FILE* err, Encoding encoding, char32_t character) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
-  Complain(err, encoding == Encoding::Utf8
-                    ? Format(_("%s cannot be written in UTF-8"), name)
-                    : Format(_("%s cannot be written in code page 932"), name));
+  const std::string code = CodeOf(character);
+  if (!ShowsAsItself(character))
+    return Complain(err, encoding == Encoding::Utf8
+                             ? Format(_("%s cannot be written in UTF-8"), code.c_str())
+                             : Format(_("%s cannot be written in code page 932"), code.c_str()));
+  const std::string itself = Utf8Of(character);
+  Complain(err,
+           encoding == Encoding::Utf8
+               ? Format(_("'%s' (%s) cannot be written in UTF-8"), itself.c_str(), code.c_str())
+               : Format(_("'%s' (%s) cannot be written in code page 932"), itself.c_str(),
+                        code.c_str()));
+}
+
+void ComplainOfNoMark(std::FILE* err, const std::string& file) {
+  Complain(err, Format(_("%s: no byte-order mark tells the order of its UTF-16: name it, "
+                         "-f utf-16le or -f utf-16be"),
+                       DisplayName(file).c_str()));
 }
 
 // The one line of a fault.
@@ -97,6 +115,8 @@ void ComplainOf(const Fault& fault, const FilterOptions& options,
       return Complain(err, DisplayName(files[fault.input]) + ": " + std::strerror(fault.error));
     case Fault::Kind::kBadByte:
       return ComplainOfBadByte(err, files[fault.input], options.from, fault.offset, fault.tail);
+    case Fault::Kind::kNoByteOrderMark:
+      return ComplainOfNoMark(err, files[fault.input]);
     case Fault::Kind::kUnencodable:
       return ComplainOfUnencodable(err, options.to, fault.character);
     case Fault::Kind::kOutputFailed:

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "messages.h"
 
@@ -10,7 +11,7 @@ namespace yamikaze::cli {
 namespace {
 
 // The names the encoding options accept, and what each means.
-constexpr std::array<std::pair<std::string_view, Encoding>, 8> kEncodingNames{{
+constexpr std::array<std::pair<std::string_view, Encoding>, 18> kEncodingNames{{
     {"utf-8", Encoding::Utf8},
     {"utf8", Encoding::Utf8},
     {"cp932", Encoding::Cp932},
@@ -19,6 +20,16 @@ constexpr std::array<std::pair<std::string_view, Encoding>, 8> kEncodingNames{{
     {"shift_jis", Encoding::Cp932},
     {"shift-jis", Encoding::Cp932},
     {"sjis", Encoding::Cp932},
+    {"euc-jp", Encoding::EucJp},
+    {"eucjp", Encoding::EucJp},
+    {"iso-2022-jp", Encoding::Iso2022Jp},
+    {"iso2022jp", Encoding::Iso2022Jp},
+    {"utf-16", Encoding::Utf16},
+    {"utf16", Encoding::Utf16},
+    {"utf-16le", Encoding::Utf16Le},
+    {"utf16le", Encoding::Utf16Le},
+    {"utf-16be", Encoding::Utf16Be},
+    {"utf16be", Encoding::Utf16Be},
 }};
 
 // Which encodings an option sets.
@@ -43,15 +54,28 @@ std::string Lowered(std::string_view text) {
   return lowered;
 }
 
-bool SetEncoding(std::string_view name, Sets sets, FilterOptions& options) {
+std::optional<Encoding> EncodingNamed(std::string_view name) {
   const std::string lowered = Lowered(name);
-  for (const auto& [known, encoding] : kEncodingNames) {
-    if (lowered != known) continue;
-    if (sets != Sets::To) options.from = encoding;
-    if (sets != Sets::From) options.to = encoding;
-    return true;
-  }
-  return false;
+  for (const auto& [known, encoding] : kEncodingNames)
+    if (lowered == known) return encoding;
+  return std::nullopt;
+}
+
+// Sets the encodings `sets` names; the reason when it cannot.
+std::optional<std::string> SetEncoding(std::string_view name, Sets sets, FilterOptions& options) {
+  const std::string shown(name);
+  const std::optional<Encoding> encoding = EncodingNamed(name);
+  if (!encoding)
+    return sets == Sets::To
+               ? Format(_("unknown encoding '%s': use utf-8 or cp932"), shown.c_str())
+               : Format(_("unknown encoding '%s': use utf-8, cp932, euc-jp, iso-2022-jp or utf-16"),
+                        shown.c_str());
+  if (sets != Sets::From && !Writes(*encoding))
+    return Format(_("cannot write '%s': the output is utf-8 or cp932 (read it with -f %s)"),
+                  shown.c_str(), shown.c_str());
+  if (sets != Sets::To) options.from = *encoding;
+  if (sets != Sets::From) options.to = *encoding;
+  return std::nullopt;
 }
 
 // The option that `arg` is and, when joined to it, the name it carries.
@@ -113,9 +137,8 @@ std::variant<FilterOptions, UsageError> ParseFilterOptions(const std::vector<std
       } else {
         return UsageError{Format(_("%s needs a name: utf-8 or cp932"), std::string(arg).c_str())};
       }
-      if (!SetEncoding(name, match.option->sets, options))
-        return UsageError{
-            Format(_("unknown encoding '%s': use utf-8 or cp932"), std::string(name).c_str())};
+      if (auto refused = SetEncoding(name, match.option->sets, options))
+        return UsageError{std::move(*refused)};
     } else if (arg == "--whole") {
       options.whole = true;
     } else if (arg.starts_with("-j") || arg == "--jobs" || arg.starts_with("--jobs=")) {
@@ -148,8 +171,9 @@ std::string FilterUsage() {
         "is kept byte for byte when input and output are in the same encoding.\n");
   usage += "\n";
   usage +=
-      _("  -f, --from NAME      read NAME: utf-8 (the default) or cp932 (code page 932,\n"
-        "                       Windows' Shift_JIS); also --from=NAME, --from-code=NAME\n"
+      _("  -f, --from NAME      read NAME: utf-8 (the default), cp932 (code page 932,\n"
+        "                       Windows' Shift_JIS), euc-jp, iso-2022-jp or utf-16;\n"
+        "                       also --from=NAME, --from-code=NAME\n"
         "  -t, --to NAME        write NAME, utf-8 (the default) or cp932; also --to=NAME,\n"
         "                       --to-code=NAME\n"
         "      --encoding NAME  read and write NAME; also --encoding=NAME\n"
@@ -164,14 +188,17 @@ std::string FilterUsage() {
   usage += "\n";
   usage +=
       _("NAME may be utf-8 or utf8; cp932, ms932, windows-31j, shift_jis, shift-jis or\n"
-        "sjis, in capitals or not. A UTF-8 byte-order mark at the start of an input is\n"
-        "not part of the text; the output starts with one when the first input does\n"
-        "and the output is UTF-8.\n");
+        "sjis; euc-jp or eucjp; iso-2022-jp or iso2022jp; utf-16 or utf16 (in the\n"
+        "order its byte-order mark names), utf-16le, utf16le, utf-16be or utf16be; in\n"
+        "capitals or not. The output is in utf-8 or cp932. A byte-order mark at the\n"
+        "start of an input is not part of the text; the output starts with one when\n"
+        "the first input is UTF-8 that does and the output is UTF-8.\n");
   usage += "\n";
   usage +=
       _("The output is written as it is converted (a kana run once its end is known),\n"
         "and line by line to a terminal. On bad input the filter stops: what it\n"
-        "converted before stays written, and one line on standard error says where.\n");
+        "converted before stays written, and one line on standard error says where,\n"
+        "counting bytes from 1 as cmp does: byte 7 is the input's seventh byte.\n");
   usage += "\n";
   usage +=
       _("In code page 932, a character that has two codes (such as the NEC-selected\n"

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "piece_cuts.h"
+
 namespace yamikaze::cli {
 namespace {
 
@@ -17,6 +19,30 @@ constexpr std::size_t kLongestCut = 4;
 // The UTF-8 byte-order mark: at the start of an input it is not part of the
 // text, so that a long-vowel mark after it is still the text's first character.
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The byte-order marks an input in an encoding may start with, and the
+// encoding each says the rest is in.
+struct Mark {
+  std::string_view bytes;
+  Encoding encoding;
+};
+constexpr Mark kMarks[] = {
+    {kUtf8Mark, Encoding::Utf8},
+    {"\xFF\xFE", Encoding::Utf16Le},
+    {"\xFE\xFF", Encoding::Utf16Be},
+};
+
+// Whether a mark of `mark.encoding` may start an input read as `encoding`.
+constexpr bool MayStart(const Mark& mark, Encoding encoding) {
+  return encoding == mark.encoding ||
+         (encoding == Encoding::Utf16 && mark.encoding != Encoding::Utf8);
+}
+
+constexpr bool HasMarks(Encoding encoding) {
+  for (const Mark& mark : kMarks)
+    if (MayStart(mark, encoding)) return true;
+  return false;
+}
 
 // Whether a read from `stream` returns at once, with bytes, its end or an
 // error, rather than waits for a writer.
@@ -46,12 +72,6 @@ long ReadSome(std::FILE* stream, char* to, std::size_t size) {
 struct CloseFile {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-// The offset just after the last line feed of `bytes`, 0 when it has none.
-std::size_t LinesEnd(const char* bytes, std::size_t size) {
-  const void* feed = memrchr(bytes, '\n', size);
-  return feed == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(feed) - bytes) + 1;
-}
 
 }  // namespace
 
@@ -106,7 +126,9 @@ std::optional<Fault> FilterPass::Run() {
 // The byte-order mark is taken off where an input's first bytes are read, so
 // that neither the serial way nor the pieces see it.
 std::optional<Fault> FilterPass::ReadInput(bool lastInput) {
-  markPending_ = options_.from == Encoding::Utf8;
+  inputFrom_ = options_.from;
+  serial_.ReadFrom(inputFrom_);
+  markPending_ = HasMarks(inputFrom_);
   for (;;) {
     if (markPending_) {
       if (auto fault = BeforeAWaitForMark()) return fault;
@@ -151,7 +173,7 @@ std::optional<Fault> FilterPass::BeforeAWait() {
         if (auto fault = WriteReady()) return fault;
         continue;
       }
-      if (const std::size_t lines = LinesEnd(held_.get(), heldSize_); lines > 0) {
+      if (const std::size_t lines = LinesEnd(); lines > 0) {
         if (auto fault = HandPiece(lines, false)) return fault;
         continue;
       }
@@ -174,17 +196,30 @@ std::optional<Fault> FilterPass::BeforeAWaitForMark() {
 
 // Takes a byte-order mark off the start of the input once the bytes held
 // tell whether it has one (`inputEnds`: no more bytes come). The first
-// input's is written again when the output is UTF-8.
+// input's UTF-8 mark is written again when the output is UTF-8; UTF-16's
+// names the order the rest is read in, and is never written again.
 std::optional<Fault> FilterPass::TakeMark(bool inputEnds) {
   if (!markPending_) return std::nullopt;
   const std::string_view start(held_.get(), heldSize_);
-  if (!inputEnds && start.size() < kUtf8Mark.size() && kUtf8Mark.starts_with(start))
-    return std::nullopt;
+  for (const Mark& mark : kMarks) {
+    if (MayStart(mark, inputFrom_) && !inputEnds && start.size() < mark.bytes.size() &&
+        mark.bytes.starts_with(start))
+      return std::nullopt;
+  }
   markPending_ = false;
-  if (!start.starts_with(kUtf8Mark)) return std::nullopt;
-  Consume(kUtf8Mark.size());
-  if (input_ == 0 && options_.to == Encoding::Utf8 && !sink_.Append(kUtf8Mark))
-    return Fault{.kind = Fault::Kind::kOutputFailed, .error = errno};
+  for (const Mark& mark : kMarks) {
+    if (!MayStart(mark, inputFrom_) || !start.starts_with(mark.bytes)) continue;
+    Consume(mark.bytes.size());
+    inputFrom_ = mark.encoding;
+    serial_.ReadFrom(inputFrom_);
+    if (mark.encoding == Encoding::Utf8 && input_ == 0 && options_.to == Encoding::Utf8 &&
+        !sink_.Append(kUtf8Mark))
+      return Fault{.kind = Fault::Kind::kOutputFailed, .error = errno};
+    return std::nullopt;
+  }
+  // UTF-16 whose order is not named needs the mark that names it.
+  if (inputFrom_ == Encoding::Utf16 && !start.empty())
+    return InputFails(Fault{.kind = Fault::Kind::kNoByteOrderMark, .input = input_});
   return std::nullopt;
 }
 
@@ -228,8 +263,8 @@ std::optional<Fault> FilterPass::WalkHeld(std::size_t size, bool inputEnds, bool
     std::size_t end = std::min(size, at + readBlock_);
     bool lineEnds = false;
     if (mayCut) {
-      if (const void* feed = std::memchr(held_.get() + at, '\n', end - at)) {
-        end = static_cast<std::size_t>(static_cast<const char*>(feed) - held_.get()) + 1;
+      if (const std::size_t cut = FirstCut(inputFrom_, Held(), at, end, heldOffset_); cut > 0) {
+        end = cut;
         lineEnds = true;
       }
     }
@@ -260,7 +295,7 @@ std::optional<Fault> FilterPass::WalkHeld(std::size_t size, bool inputEnds, bool
 // that many; a line longer than a piece goes serially.
 std::optional<Fault> FilterPass::CutPieces() {
   while (heldSize_ >= pieceSize_) {
-    const std::size_t lines = LinesEnd(held_.get(), heldSize_);
+    const std::size_t lines = LinesEnd();
     if (lines == 0) return GoSerial(false);
     if (auto fault = HandPiece(lines, false)) return fault;
   }
@@ -288,6 +323,7 @@ std::optional<Fault> FilterPass::HandPiece(std::size_t size, bool endsText) {
   std::unique_ptr<Piece> piece = pieces_->Blank();
   piece->input = input_;
   piece->offset = heldOffset_;
+  piece->from = inputFrom_;
   piece->bytes.assign(held_.get(), size);
   piece->endsText = endsText;
   Consume(size);
@@ -307,7 +343,7 @@ std::optional<Fault> FilterPass::ConvertHere(std::size_t size, bool endsText) {
 // From pieces to the serial way: the whole lines held go as a piece, every
 // piece is written, and the rest is walked as a line that goes on.
 std::optional<Fault> FilterPass::GoSerial(bool inputEnds) {
-  if (const std::size_t lines = LinesEnd(held_.get(), heldSize_); lines > 0) {
+  if (const std::size_t lines = LinesEnd(); lines > 0) {
     if (auto fault = HandPiece(lines, false)) return fault;
   }
   if (auto fault = Drain()) return fault;
@@ -385,6 +421,12 @@ void FilterPass::ReadTail(Fault& fault) {
     }
   }
 }
+
+std::string_view FilterPass::Held() const { return std::string_view(held_.get(), heldSize_); }
+
+// The offset just after the last place the held bytes may be cut into a
+// piece, 0 when they have none.
+std::size_t FilterPass::LinesEnd() const { return LastCut(inputFrom_, Held(), heldOffset_); }
 
 void FilterPass::Consume(std::size_t size) {
   std::memmove(held_.get(), held_.get() + size, heldSize_ - size);

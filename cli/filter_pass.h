@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "block_converter.h"
@@ -57,6 +58,8 @@ class FilterPass {
   bool MayCutPieces() const;
   Fault Located(Fault fault, std::size_t at) const;
   void ReadTail(Fault& fault);
+  std::string_view Held() const;
+  std::size_t LinesEnd() const;
   void Consume(std::size_t size);
   std::size_t Room();
 
@@ -75,6 +78,7 @@ class FilterPass {
 
   std::size_t input_ = 0;         // the input being read,
   std::FILE* stream_ = nullptr;   // from this stream,
+  Encoding inputFrom_{};          // in this encoding (UTF-16's order once its mark is read),
   bool inputEnded_ = false;       // which has come to its end,
   bool markPending_ = false;      // and which may still start with a byte-order mark
   std::size_t heldOffset_ = 0;    // the offset in it of held_'s first byte,

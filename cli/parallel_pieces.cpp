@@ -17,6 +17,7 @@ namespace {
 // leaves it there again.
 void ConvertPiece(Piece& piece, std::u16string_view leading, std::size_t walkBlock,
                   BlockConverter& converter) {
+  converter.ReadFrom(piece.from);
   converter.ContinueAfter(leading);
   const std::string_view bytes = piece.bytes;
   std::size_t at = 0;

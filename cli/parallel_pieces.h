@@ -1,7 +1,6 @@
 // The filter on several cores: its input cut into pieces of whole lines, each
-// converted by a worker thread on its own and written in order. Cutting just
-// after a line feed is safe in UTF-8 and code page 932 (never inside a
-// character, never inside a kana run), and every rule of the conversion stays
+// converted by a worker thread on its own and written in order. The cuts
+// (piece_cuts.h) are never inside a character or a kana run, and every rule of the conversion stays
 // inside one run but the leading long-vowel mark, which the text's first
 // units settle: each piece's converter starts as if after them (see
 // BlockConverter::Leading), so the pieces together give exactly what one
@@ -34,8 +33,9 @@ inline constexpr std::size_t kPieceWalkBlock = 1 << 14;
 unsigned DefaultJobs();
 
 struct Piece {
-  std::size_t input = 0;   // which input its bytes are from,
-  std::size_t offset = 0;  // and where in it they start
+  std::size_t input = 0;           // which input its bytes are from,
+  std::size_t offset = 0;          // and where in it they start,
+  Encoding from = Encoding::Utf8;  // in the encoding that input is read in
   std::string bytes;      // whole lines, but the last piece of the text may end without a line feed
   bool endsText = false;  // nothing follows: a character cut by the end is invalid
   PieceOutput output;     // what it converts to, up to its fault if it has one

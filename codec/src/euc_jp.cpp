@@ -10,14 +10,10 @@ constexpr unsigned char kJisX0212Shift = 0x8F;  // SS3: a JIS X 0212 character f
 
 bool IsEucByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
 
-struct Step {
-  char16_t c;
-  std::size_t length;
-  bool read = true;
-};
+}  // namespace
 
-// The character at `at`, or the bytes that read as one U+FFFD.
-Step StepAt(const unsigned char* bytes, std::size_t size, std::size_t at) {
+EucJpStep EucJpStepAt(const unsigned char* bytes, std::size_t size, std::size_t at) {
+  using Step = EucJpStep;
   const unsigned char first = bytes[at];
   if (first < 0x80) return {first, 1};
   const Step bad{u'\uFFFD', at + 1 < size && bytes[at + 1] >= 0x80 ? 2u : 1u, false};
@@ -39,14 +35,12 @@ Step StepAt(const unsigned char* bytes, std::size_t size, std::size_t at) {
   return {c, 2};
 }
 
-}  // namespace
-
 DecodedText DecodeEucJp(std::string_view text, std::size_t offset) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   DecodedText decoded;
   decoded.text.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const Step step = StepAt(bytes, text.size(), at);
+    const EucJpStep step = EucJpStepAt(bytes, text.size(), at);
     if (step.read)
       decoded.text += step.c;
     else
@@ -59,7 +53,7 @@ DecodedText DecodeEucJp(std::string_view text, std::size_t offset) {
 std::optional<std::size_t> FirstBadEucJp(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t at = 0; at < text.size();) {
-    const Step step = StepAt(bytes, text.size(), at);
+    const EucJpStep step = EucJpStepAt(bytes, text.size(), at);
     if (!step.read) return at;
     at += step.length;
   }

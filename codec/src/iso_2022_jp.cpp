@@ -7,11 +7,8 @@
 namespace yamikaze::codec {
 namespace {
 
-constexpr unsigned char kEscape = 0x1B;
-
-// Unknown: a set named by an escape this reader does not know, whose bytes
-// it cannot tell apart.
-enum class Set { Ascii, Roman, Katakana, JisX0208, JisX0213Plane1, Unknown };
+using Set = Iso2022JpSet;
+constexpr unsigned char kEscape = kIso2022JpEscape;
 
 struct Designation {
   std::string_view escape;
@@ -26,24 +23,6 @@ constexpr Designation kDesignations[] = {
     {"\x1B$(Q", Set::JisX0213Plane1},
 };
 
-// The escape at `at`: its length and the set it switches to (Unknown when
-// this reader does not know it); a length of 0 when the ESC starts no escape
-// sequence (intermediate bytes 0x20..0x2F, then a final byte 0x30..0x7E).
-struct Escape {
-  std::size_t length;
-  Set set;
-};
-
-Escape EscapeAt(std::string_view bytes, std::size_t at) {
-  std::size_t end = at + 1;
-  while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2F) ++end;
-  if (end == bytes.size() || bytes[end] < 0x30 || bytes[end] > 0x7E) return {0, Set::Unknown};
-  const std::string_view escape = bytes.substr(at, end + 1 - at);
-  for (const Designation& d : kDesignations)
-    if (escape == d.escape) return {escape.size(), d.set};
-  return {escape.size(), Set::Unknown};
-}
-
 constexpr bool IsGraphic(unsigned char b) { return b >= 0x21 && b <= 0x7E; }
 
 // JIS X 0213's first plane holds JIS X 0208's rows 1..8 and 16..84 (filling
@@ -55,13 +34,44 @@ constexpr bool SharedWithJisX0208(unsigned first) {
 
 }  // namespace
 
+Iso2022JpEscape Iso2022JpEscapeAt(std::string_view bytes, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x2F) ++end;
+  if (end == bytes.size() || bytes[end] < 0x30 || bytes[end] > 0x7E) return {0, Set::Unknown};
+  const std::string_view escape = bytes.substr(at, end + 1 - at);
+  for (const Designation& d : kDesignations)
+    if (escape == d.escape) return {escape.size(), d.set};
+  return {escape.size(), Set::Unknown};
+}
+
+char16_t Iso2022JpCharacter(Set set, unsigned char first, unsigned char second) {
+  switch (set) {
+    case Set::JisX0213Plane1:
+      if (!SharedWithJisX0208(first)) return Cp932Table::kNoCharacter;
+      [[fallthrough]];
+    case Set::JisX0208:
+      return JisX0208Character(first, second);
+    case Set::Katakana:
+      return first <= 0x5F ? static_cast<char16_t>(0xFF61 + first - 0x21)
+                           : Cp932Table::kNoCharacter;
+    case Set::Roman:
+      if (first == 0x5C) return u'\u00A5';  // yen sign
+      if (first == 0x7E) return u'\u203E';  // overline
+      return first;
+    case Set::Ascii:
+      return first;
+    case Set::Unknown:
+      break;
+  }
+  return Cp932Table::kNoCharacter;
+}
+
 bool LooksLikeIso2022Jp(std::string_view bytes) {
   bool switches = false;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     if (static_cast<unsigned char>(bytes[at]) >= 0x80) return false;
     if (bytes[at] != kEscape) continue;
-    const Set set = EscapeAt(bytes, at).set;
-    if (set == Set::JisX0208 || set == Set::JisX0213Plane1) switches = true;
+    if (Iso2022JpPairs(Iso2022JpEscapeAt(bytes, at).set)) switches = true;
   }
   return switches;
 }
@@ -87,7 +97,7 @@ class Reader {
         Put(b, 1);  // line ends and controls in every set
       else if (set_ == Set::Unknown)
         SkipUnknown();
-      else if (set_ == Set::JisX0208 || set_ == Set::JisX0213Plane1)
+      else if (Iso2022JpPairs(set_))
         ReadPair();
       else
         ReadSingle(b);
@@ -103,7 +113,7 @@ class Reader {
 
   // An unknown escape is one U+FFFD with the text right after it.
   void Switch() {
-    const Escape escape = EscapeAt(text_, at_);
+    const Iso2022JpEscape escape = Iso2022JpEscapeAt(text_, at_);
     if (escape.length == 0) {
       decoded_.Replace(offset_ + at_++);
       return;
@@ -119,18 +129,16 @@ class Reader {
   // The one U+FFFD of an unknown set's bytes up to the next control or escape.
   void SkipUnknown() {
     decoded_.Replace(offset_ + at_);
-    if (bytes_[at_] == kEscape) at_ += EscapeAt(text_, at_).length;
+    if (bytes_[at_] == kEscape) at_ += Iso2022JpEscapeAt(text_, at_).length;
     while (at_ < text_.size() && IsGraphic(bytes_[at_])) ++at_;
   }
 
   // A first byte without its second reads as U+FFFD alone: the control or
   // escape after it keeps its meaning.
   void ReadPair() {
-    const unsigned char first = bytes_[at_];
     const bool pair = at_ + 1 < text_.size() && IsGraphic(bytes_[at_ + 1]);
-    const bool shared = set_ == Set::JisX0208 || SharedWithJisX0208(first);
     const char16_t c =
-        pair && shared ? JisX0208Character(first, bytes_[at_ + 1]) : Cp932Table::kNoCharacter;
+        pair ? Iso2022JpCharacter(set_, bytes_[at_], bytes_[at_ + 1]) : Cp932Table::kNoCharacter;
     if (c == Cp932Table::kNoCharacter) {
       decoded_.Replace(offset_ + at_);
       at_ += pair ? 2 : 1;
@@ -140,16 +148,11 @@ class Reader {
   }
 
   void ReadSingle(unsigned char b) {
-    if (set_ == Set::Katakana) {
-      if (b <= 0x5F)
-        Put(static_cast<char16_t>(0xFF61 + b - 0x21), 1);
-      else
-        decoded_.Replace(offset_ + at_++);
-    } else if (set_ == Set::Roman && (b == 0x5C || b == 0x7E)) {
-      Put(b == 0x5C ? u'\u00A5' : u'\u203E', 1);  // yen sign, overline
-    } else {
-      Put(b, 1);
-    }
+    const char16_t c = Iso2022JpCharacter(set_, b);
+    if (c == Cp932Table::kNoCharacter)
+      decoded_.Replace(offset_ + at_++);
+    else
+      Put(c, 1);
   }
 
   std::string_view text_;

@@ -22,6 +22,7 @@
 #include "shrink_failing_input.h"
 #include "utf8_window.h"
 #include "yamikaze/block_path.h"
+#include "yamikaze/codec/iso_2022_jp.h"
 #include "yamikaze/engine.h"
 
 namespace yamikaze::cli {
@@ -118,6 +119,61 @@ class InputGenerator {
     return bytes;
   }
 
+  // Generated text in EUC-JP: what JIS X 0208 cannot hold left out, JIS X
+  // 0212 and bytes that make no character mixed in now and then.
+  std::string EucJp() {
+    std::string bytes;
+    const std::size_t pieces = Below(10) == 0 ? 200 : 1 + Below(8);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      if (Below(3) == 0) bytes += Below(2) == 0 ? "\n" : "\r\n";
+      for (const char16_t c : text_.Text(6)) AppendEucJp(c, bytes);
+    }
+    if (Below(4) == 0)
+      bytes.insert(Below(bytes.size() + 1), kEucJpOdd[Below(std::size(kEucJpOdd))]);
+    return bytes;
+  }
+
+  // Generated text in ISO-2022-JP, as mail writes it: JIS X 0208 and the
+  // katakana set behind their escapes, most lines back in ASCII before their
+  // line feed, some not (and some in JIS X 0201 Roman), so that the input is
+  // cut into pieces now and then and read serially between; now and then an
+  // escape or a byte that the codec replaces.
+  std::string Iso2022Jp() {
+    std::string bytes;
+    Set set = Set::Ascii;
+    const std::size_t pieces = Below(10) == 0 ? 200 : 1 + Below(8);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      for (const char16_t c : text_.Text(6)) AppendIso2022Jp(c, set, bytes);
+      if (Below(4) != 0) Switch(Below(6) == 0 ? Set::Roman : Set::Ascii, set, bytes);
+      if (Below(2) == 0) bytes += Below(2) == 0 ? "\n" : "\r\n";
+    }
+    if (Below(4) == 0)
+      bytes.insert(Below(bytes.size() + 1), kIso2022JpOdd[Below(std::size(kIso2022JpOdd))]);
+    return bytes;
+  }
+
+  // Generated text in UTF-16 in `order`, with its mark or (for an order named)
+  // not, lone surrogates and all; now and then an odd byte at the end.
+  std::string Utf16(bool bigEndian, bool marked) {
+    std::string bytes = marked ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    const auto put = [&](char16_t unit) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += bigEndian ? high : low;
+      bytes += bigEndian ? low : high;
+    };
+    const std::size_t pieces = Below(10) == 0 ? 200 : 1 + Below(8);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      if (Below(3) == 0) put(u'\n');
+      if (Below(6) == 0)
+        for (const char16_t* odd = kUtf16Odd[Below(std::size(kUtf16Odd))]; *odd != 0; ++odd)
+          put(*odd);
+      if (Below(12) == 0) put(u'\0');
+      for (const char16_t c : Below(12) == 0 ? text_.LongText() : text_.Text(6)) put(c);
+    }
+    if (Below(8) == 0) bytes += 'z';
+    return bytes;
+  }
+
   std::size_t ReadBlock() {
     constexpr std::size_t kBlocks[] = {1, 2, 3, 4, 5, 7, 16, 64, 4096, kReadBlock};
     return Below(3) == 0 ? 1 + Below(300) : kBlocks[Below(std::size(kBlocks))];
@@ -142,6 +198,75 @@ class InputGenerator {
   static constexpr const char* kCp932WindowsBytes[] = {"\x80", "\xA0", "\xFD", "\xFE", "\xFF"};
   static constexpr const char* kCp932Invalid[] = {"\x85\x40", "\x81", "\x82\x0A", "\xEF\x40",
                                                   "\x81\x7F"};
+
+  using Set = codec::Iso2022JpSet;
+  static constexpr const char* kEucJpOdd[] = {"\x8F\xB0\xA1", "\x8E\xE0", "\xA4", "\xA9\xA1",
+                                              "\x80",         "\xFF",     "\x8E", "\x8F\xB0"};
+  static constexpr const char* kIso2022JpOdd[] = {"\x1B",     "\x1B$A",  "\x1B(",   "\x1B$(D!!",
+                                                  "\xA4\xA2", "\x1B$B!", "\x1B(I`", "\x1B$B\x7F!"};
+  // A line feed in either byte of a unit, and bytes 0A 00 or 00 0A across two
+  // units (in one order or the other); the unit U+0000, a noncharacter.
+  static constexpr const char16_t* kUtf16Odd[] = {u"\u0A30",         u"\u300A",         u"\u0A0A",
+                                                  u"\u0A30\u4E00\n", u"\u4E00\u0A30\n", u"\uFFFE"};
+
+  // The JIS X 0208 row and cell (each 0x21..0x7E) of a two-byte code page
+  // 932 code, or 0 beyond JIS X 0208's rows.
+  static unsigned JisOf(unsigned char lead, unsigned char trail) {
+    if (lead >= 0xF0) return 0;
+    unsigned row = (lead <= 0x9F ? lead - 0x81u : lead - 0xC1u) * 2 + 0x21;
+    unsigned cell = trail - (trail >= 0x80 ? 0x20u : 0x1Fu);
+    if (trail >= 0x9F) {
+      ++row;
+      cell = trail - 0x7Eu;
+    }
+    return row << 8 | cell;
+  }
+
+  static void AppendEucJp(char16_t c, std::string& bytes) {
+    std::string sjis;
+    if (!AppendCp932(c, sjis)) return;
+    const auto lead = static_cast<unsigned char>(sjis[0]);
+    if (sjis.size() == 1) {
+      if (lead >= 0xA1 && lead <= 0xDF) bytes += '\x8E';
+      if (lead < 0x80 || (lead >= 0xA1 && lead <= 0xDF)) bytes += sjis;
+      return;
+    }
+    if (const unsigned jis = JisOf(lead, static_cast<unsigned char>(sjis[1])); jis != 0) {
+      bytes += static_cast<char>(jis >> 8 | 0x80);
+      bytes += static_cast<char>((jis & 0xFF) | 0x80);
+    }
+  }
+
+  static void Switch(Set to, Set& set, std::string& bytes) {
+    if (to == set) return;
+    constexpr const char* kEscapes[] = {"\x1B(B", "\x1B(J", "\x1B(I", "\x1B$B"};
+    bytes += kEscapes[static_cast<int>(to)];
+    set = to;
+  }
+
+  void AppendIso2022Jp(char16_t c, Set& set, std::string& bytes) {
+    std::string sjis;
+    if (c == 0x1B || c == 0x0E || c == 0x0F || !AppendCp932(c, sjis)) return;
+    const auto lead = static_cast<unsigned char>(sjis[0]);
+    if (sjis.size() == 1) {
+      if (lead >= 0xA1 && lead <= 0xDF) {
+        Switch(Set::Katakana, set, bytes);
+        bytes += static_cast<char>(lead - 0x80);
+      } else if (lead < 0x80) {
+        if (lead == 0x5C || lead == 0x7E)
+          Switch(Set::Ascii, set, bytes);  // in Roman they are ¥ and ‾
+        else if (lead >= 0x21 && lead < 0x7F)
+          Switch(Below(8) == 0 || set == Set::Roman ? Set::Roman : Set::Ascii, set, bytes);
+        bytes += static_cast<char>(lead);
+      }
+      return;
+    }
+    if (const unsigned jis = JisOf(lead, static_cast<unsigned char>(sjis[1])); jis != 0) {
+      Switch(Set::JisX0208, set, bytes);
+      bytes += static_cast<char>(jis >> 8);
+      bytes += static_cast<char>(jis & 0xFF);
+    }
+  }
 
   std::string Oddity() {
     const std::size_t i = Below(std::size(kUtf8Oddities));
@@ -205,6 +330,10 @@ Encoding Other(Encoding encoding) {
   return encoding == Encoding::Utf8 ? Encoding::Cp932 : Encoding::Utf8;
 }
 
+// The output most inputs are written in: their own encoding where the filter
+// writes it, else UTF-8.
+Encoding OwnOrUtf8(Encoding encoding) { return Writes(encoding) ? encoding : Encoding::Utf8; }
+
 void ExpectFilterEqualsWholeText(Encoding encoding,
                                  const std::function<std::string(InputGenerator&)>& generate) {
   InputGenerator generator(testing::DifferentialSeed());
@@ -215,13 +344,13 @@ void ExpectFilterEqualsWholeText(Encoding encoding,
     const Cuts cuts = generator.Cut();
     // One input in four is written in the other encoding: every character
     // beyond ASCII written anew.
-    const Encoding to = generator.Below(4) == 0 ? Other(encoding) : encoding;
+    const Encoding to = generator.Below(4) == 0 ? Other(OwnOrUtf8(encoding)) : OwnOrUtf8(encoding);
     // One path per input, in turn: each meets every kind of input.
     const std::span<const fast::BlockPath> path(&paths.Paths()[i % paths.Paths().size()], 1);
     const auto fails = [&](const std::string& bytes) {
       return FailingPath(bytes, encoding, to, cuts, path).has_value();
     };
-    refused += WholeText(input, encoding).status != 0;
+    refused += WholeText(input, encoding, to).status != 0;
     if (!fails(input)) continue;
     ++failures;
     const std::string minimal = testing::ShrinkFailingInput(input, fails);
@@ -244,6 +373,26 @@ TEST(FilterDifferential, Utf8EqualsConvertingTheWholeText) {
 
 TEST(FilterDifferential, Cp932EqualsConvertingTheWholeText) {
   ExpectFilterEqualsWholeText(Encoding::Cp932, [](InputGenerator& g) { return g.Cp932(); });
+}
+
+// The encodings the window opens and the filter reads but does not write,
+// each held to the codec's decoding of the whole file.
+TEST(FilterDifferential, EucJpEqualsTheCodecsWholeFile) {
+  ExpectFilterEqualsWholeText(Encoding::EucJp, [](InputGenerator& g) { return g.EucJp(); });
+}
+
+TEST(FilterDifferential, Iso2022JpEqualsTheCodecsWholeFile) {
+  ExpectFilterEqualsWholeText(Encoding::Iso2022Jp, [](InputGenerator& g) { return g.Iso2022Jp(); });
+}
+
+TEST(FilterDifferential, Utf16EqualsTheCodecsWholeFile) {
+  ExpectFilterEqualsWholeText(Encoding::Utf16, [](InputGenerator& g) {
+    return g.Utf16(g.Below(2) == 0, g.Below(16) != 0);
+  });
+  ExpectFilterEqualsWholeText(Encoding::Utf16Le,
+                              [](InputGenerator& g) { return g.Utf16(false, g.Below(2) == 0); });
+  ExpectFilterEqualsWholeText(Encoding::Utf16Be,
+                              [](InputGenerator& g) { return g.Utf16(true, g.Below(2) == 0); });
 }
 
 // The one rule that reaches across kana runs, and so across pieces: a

@@ -46,20 +46,33 @@ class FilterJapanese : public FilterProcessTest {
 
 fs::path FilterJapanese::locales_;
 
+// Bytes counted from 1, as cmp counts them; a character named as itself and by its code.
 TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
-  const auto bad = Run("", "よ\xe3\x82", Japanese());
+  const auto bad = Run("", "よろ\xffく", Japanese());
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err,
-            "yamikaze-convert: 標準入力: 位置 3 のバイトが UTF-8 として正しくありません\n");
+            "yamikaze-convert: 標準入力: 先頭から 7 バイト目が UTF-8 として正しくありません\n");
   EXPECT_EQ(Run("", "\xd6\xdb\xbc\xb8\r\n", Japanese()).err,
-            "yamikaze-convert: 標準入力: 位置 0 のバイトが UTF-8 として正しくありません "
+            "yamikaze-convert: 標準入力: 先頭から 1 バイト目が UTF-8 として正しくありません "
             "(Shift_JIS としては読めます。--encoding cp932 をお試しください)\n");
+  EXPECT_EQ(Run("-f euc-jp", "\xa4\xe8\xa4", Japanese()).err,
+            "yamikaze-convert: 標準入力: 先頭から 3 バイト目が EUC-JP として正しくありません\n");
+  EXPECT_EQ(Run("-t cp932", "よゔ\n", Japanese()).err,
+            "yamikaze-convert: 「ゔ」（U+3094）はコードページ 932 で表せません\n");
+  EXPECT_EQ(Run("-f utf-16", "ab", Japanese()).err,
+            "yamikaze-convert: 標準入力: UTF-16 のバイト順を示すバイト順マーク (BOM) がありません。"
+            "-f utf-16le または -f utf-16be で指定してください\n");
   const auto usage = Run("--encoding latin1", "", Japanese());
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(
       usage.err,
-      "yamikaze-convert: 文字コード 'latin1' は使えません: utf-8 または cp932 を指定してください\n"
+      "yamikaze-convert: 文字コード 'latin1' は使えません: utf-8、cp932、euc-jp、iso-2022-jp、"
+      "utf-16 のいずれかを指定してください\n"
       "詳しくは 'yamikaze-convert --help' を実行してください。\n");
+  EXPECT_EQ(Run("-t euc-jp", "", Japanese()).err,
+            "yamikaze-convert: 'euc-jp' では書き出せません: 出力は utf-8 か cp932 です "
+            "(読み込みには -f euc-jp を指定してください)\n"
+            "詳しくは 'yamikaze-convert --help' を実行してください。\n");
 }
 
 TEST_F(FilterJapanese, HelpIsJapanese) {

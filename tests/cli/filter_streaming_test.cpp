@@ -78,7 +78,7 @@ TEST(FilterStreaming, BadByteAfterManyBlocksLeavesWhatCameBefore) {
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.out == (whole ? "" : Encoded(Convert(text), Encoding::Utf8)))
         << (whole ? "--whole" : "streamed");
-    EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(good.size()) +
+    EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(good.size() + 1) +
                            " is not valid UTF-8\n");
   }
 }
@@ -129,8 +129,8 @@ TEST(FilterStreaming, Cp932EndingInALoneLeadByteIsRefused) {
       const FilterRun run = RunInProcess(input, Encoding::Cp932, block);
       EXPECT_EQ(run.status, 1) << input.size() << " bytes in blocks of " << block;
       EXPECT_EQ(run.out, out) << input.size() << " bytes in blocks of " << block;
-      EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " +
-                             std::to_string(input.size() - 1) + " is not valid code page 932\n");
+      EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(input.size()) +
+                             " is not valid code page 932\n");
     }
   }
 }
@@ -172,8 +172,8 @@ TEST_F(FilterStreamingProcess, BadByteAtTheEndOfLargeInputLeavesWhatCameBefore) 
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.out == (whole ? "" : Encoded(Convert(text), Encoding::Utf8)))
         << (whole ? "--whole" : "streamed");
-    EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(input.size()) +
-                           " is not valid UTF-8\n");
+    EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " +
+                           std::to_string(input.size() + 1) + " is not valid UTF-8\n");
   }
 }
 
@@ -272,7 +272,7 @@ TEST_F(FilterStreamingProcess, HintAtCp932FromAPiece) {
   for (const char* jobs : {"-j1", "-j4"}) {
     const auto run = Run(jobs, input);
     EXPECT_EQ(run.status, 1) << jobs;
-    EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(good.size()) +
+    EXPECT_EQ(run.err, "yamikaze-convert: standard input: byte " + std::to_string(good.size() + 1) +
                            " is not valid UTF-8 (it reads as code page 932: try --encoding "
                            "cp932)\n")
         << jobs;

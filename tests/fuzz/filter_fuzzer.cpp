@@ -1,7 +1,10 @@
 // libFuzzer target: the command-line filter (the byte walk, the UTF-8 window,
-// the splicer) on any bytes, read as UTF-8 and as code page 932, gives what
-// the slow way gives: the whole input decoded strictly, converted at once and
-// encoded again; the same bytes out, or the same message at the same offset.
+// the splicer, the walks of the encodings it only reads) on any bytes, read
+// as UTF-8, code page 932, EUC-JP, ISO-2022-JP and UTF-16 (by its mark, and
+// little-endian named), gives what the slow way gives: the whole input decoded
+// strictly (the last three as the codec decodes whole files), converted at
+// once and encoded again; the same bytes out, or the same message at the same
+// offset.
 // It must on every block path this processor can run (the UTF-8 walk's window
 // check follows it) and for every read block: the first two bytes choose two
 // sizes of 1 to 256 bytes that cut the rest into blocks, its characters
@@ -26,10 +29,6 @@ namespace {
 
 using testing::FilterRun;
 
-const char* NameOf(Encoding encoding) {
-  return encoding == Encoding::Utf8 ? "UTF-8" : "code page 932";
-}
-
 // The slow way, on the scalar path (the engine fuzzer holds the engine's
 // paths to the reference).
 FilterRun WholeTextOnTheScalarPath(const std::string& input, Encoding from, Encoding to) {
@@ -49,7 +48,7 @@ void PrintRun(const char* label, const FilterRun& run) {
   std::fprintf(stderr,
                "filter differs from the whole text: %s into %s, %s path, read blocks of %zu, %u "
                "jobs in pieces of %zu\n",
-               NameOf(from), NameOf(to), fast::NameOf(path), cuts.readBlock, cuts.jobs,
+               LabelOf(from), LabelOf(to), fast::NameOf(path), cuts.readBlock, cuts.jobs,
                cuts.pieceSize);
   std::fprintf(stderr, "  input \"%s\"\n", testing::Escaped(input).c_str());
   PrintRun("filter", filtered);
@@ -96,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::vector<std::size_t> readBlocks = ReadBlocks(data[0], data[1], input.size());
   const bool other = (data[0] & 0x80) != 0;
-  for (const Encoding from : {Encoding::Utf8, Encoding::Cp932}) {
+  for (const Encoding from : {Encoding::Utf8, Encoding::Cp932, Encoding::EucJp, Encoding::Iso2022Jp,
+                              Encoding::Utf16, Encoding::Utf16Le}) {
     const Encoding to = other == (from == Encoding::Utf8) ? Encoding::Cp932 : Encoding::Utf8;
     CheckEveryWay(input, from, to, readBlocks, JobsOf(data[0], data[1]));
   }

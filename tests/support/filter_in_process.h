@@ -5,12 +5,18 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "byte_codec.h"
+#include "character_name.h"
 #include "filter.h"
 #include "filter_options.h"
+#include "yamikaze/codec/euc_jp.h"
+#include "yamikaze/codec/iso_2022_jp.h"
+#include "yamikaze/codec/utf16.h"
 #include "yamikaze/engine.h"
 
 namespace yamikaze::testing {
@@ -108,36 +114,92 @@ inline bool HintsAtCp932(std::string_view tail) {
   return !bad || (!complete && bad->byteOffset + 1 == reach.size());
 }
 
-// What the filter must give: the text before the first fault (the first
-// invalid byte, or the first converted character the output encoding cannot
-// hold), decoded strictly without the UTF-8 byte-order mark that may start
-// it, converted at once and encoded with that mark again, with the one line
-// the filter writes for that fault; with `whole` (--whole), nothing on a fault.
-inline FilterRun WholeText(const std::string& input, cli::Encoding from, cli::Encoding to,
-                           bool whole = false) {
-  const auto label = [](cli::Encoding e) {
-    return std::string(e == cli::Encoding::Utf8 ? "UTF-8" : "code page 932");
-  };
-  constexpr std::string_view kMark = "\xEF\xBB\xBF";
-  const bool marked = from == cli::Encoding::Utf8 && input.starts_with(kMark);
-  const std::string_view body = std::string_view(input).substr(marked ? 3 : 0);
+// The encodings the filter reads and does not write, as the codec decodes
+// their whole files: the text, and the offset of the first byte it replaced.
+struct CodecReading {
   std::u16string text;
-  std::string err;
-  if (const auto bad = cli::Decoder(from).Decode(body, true, text)) {
+  std::optional<std::size_t> firstBad;
+};
+inline CodecReading ReadThroughCodec(std::string_view bytes, cli::Encoding encoding) {
+  codec::DecodedText decoded;
+  switch (encoding) {
+    case cli::Encoding::EucJp:
+      decoded = codec::DecodeEucJp(bytes);
+      break;
+    case cli::Encoding::Iso2022Jp:
+      decoded = codec::DecodeIso2022Jp(bytes);
+      break;
+    case cli::Encoding::Utf16Le:
+      decoded = codec::DecodeUtf16(bytes, codec::ByteOrder::LittleEndian);
+      break;
+    default:
+      decoded = codec::DecodeUtf16(bytes, codec::ByteOrder::BigEndian);
+      break;
+  }
+  return {std::move(decoded.text), decoded.firstBad};
+}
+
+// The input's text decoded strictly: the text before its first bad byte, and
+// that byte's offset.
+inline CodecReading StrictlyDecoded(std::string_view body, cli::Encoding from) {
+  if (cli::Writes(from)) {
+    std::u16string text;
+    const auto bad = cli::Decoder(from).Decode(body, true, text);
+    if (!bad) return {std::move(text), std::nullopt};
     text.clear();
     cli::Decoder(from).Decode(body.substr(0, bad->byteOffset), true, text);
-    const std::size_t offset = bad->byteOffset + (marked ? 3 : 0);
+    return {std::move(text), bad->byteOffset};
+  }
+  const CodecReading whole = ReadThroughCodec(body, from);
+  if (!whole.firstBad) return whole;
+  return {ReadThroughCodec(body.substr(0, *whole.firstBad), from).text, whole.firstBad};
+}
+
+// The byte-order mark the input starts with, and the encoding it names: the
+// UTF-8 mark, or UTF-16's where the encoding is UTF-16.
+inline std::pair<std::size_t, cli::Encoding> MarkOf(std::string_view input, cli::Encoding from) {
+  using cli::Encoding;
+  const bool utf16 = from == Encoding::Utf16 || from == Encoding::Utf16Le;
+  const bool utf16be = from == Encoding::Utf16 || from == Encoding::Utf16Be;
+  if (from == Encoding::Utf8 && input.starts_with("\xEF\xBB\xBF")) return {3, from};
+  if (utf16 && input.starts_with("\xFF\xFE")) return {2, Encoding::Utf16Le};
+  if (utf16be && input.starts_with("\xFE\xFF")) return {2, Encoding::Utf16Be};
+  return {0, from};
+}
+
+// What the filter must give: the text before the first fault (the first
+// invalid byte, or the first converted character the output encoding cannot
+// hold), decoded strictly without the byte-order mark that may start it,
+// converted at once and encoded (with the UTF-8 mark again where the input
+// and output are UTF-8), with the one line the filter writes for that fault,
+// counting bytes from 1; with `whole` (--whole), nothing on a fault.
+inline FilterRun WholeText(const std::string& input, cli::Encoding from, cli::Encoding to,
+                           bool whole = false) {
+  const auto [markSize, read] = MarkOf(input, from);
+  if (read == cli::Encoding::Utf16 && !input.empty())
+    return {1, "",
+            "yamikaze-convert: standard input: no byte-order mark tells the order of its UTF-16: "
+            "name it, -f utf-16le or -f utf-16be\n"};
+  const bool marked = markSize == 3;
+  const std::string_view body = std::string_view(input).substr(markSize);
+  std::string err;
+  CodecReading decoded = StrictlyDecoded(body, read);
+  if (decoded.firstBad) {
+    const std::size_t offset = *decoded.firstBad + markSize;
     const bool hint =
         from == cli::Encoding::Utf8 && HintsAtCp932(std::string_view(input).substr(offset));
-    err = "yamikaze-convert: standard input: byte " + std::to_string(offset) + " is not valid " +
-          label(from) + (hint ? " (it reads as code page 932: try --encoding cp932)" : "") + "\n";
+    err = "yamikaze-convert: standard input: byte " + std::to_string(offset + 1) +
+          " is not valid " + cli::LabelOf(from) +
+          (hint ? " (it reads as code page 932: try --encoding cp932)" : "") + "\n";
   }
   // On a fault, what came before it.
-  std::string bytes(marked && to == cli::Encoding::Utf8 ? kMark : "");
-  if (const auto bad = cli::Encoder(to).Encode(Convert(text), true, bytes)) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(bad->character));
-    err = "yamikaze-convert: " + std::string(name) + " cannot be written in " + label(to) + "\n";
+  std::string bytes(marked && to == cli::Encoding::Utf8 ? "\xEF\xBB\xBF" : "");
+  if (const auto bad = cli::Encoder(to).Encode(Convert(decoded.text), true, bytes)) {
+    const std::string code = cli::CodeOf(bad->character);
+    const std::string named = cli::ShowsAsItself(bad->character)
+                                  ? "'" + cli::Utf8Of(bad->character) + "' (" + code + ")"
+                                  : code;
+    err = "yamikaze-convert: " + named + " cannot be written in " + cli::LabelOf(to) + "\n";
   }
   if (err.empty()) return {0, bytes, ""};
   return {1, whole ? "" : bytes, err};

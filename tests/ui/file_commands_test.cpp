@@ -227,6 +227,17 @@ void FileCommandsTest::openFillsInputBox_data() {
              "\xEF\xBB\xBF"
              "a\xFF")
       << QStringLiteral("a\uFFFD\r\n") << ReplacedNotice(1, 4);
+  // The window, the page and the filter count bytes from 1, as cmp does:
+  // the mark's three bytes, よ's three, then the seventh.
+  QTest::newRow("a bad byte counted from 1, as cmp counts")
+      << QByteArray(
+             "\xEF\xBB\xBF"
+             "\xE3\x82\x88\xFF")
+      << QStringLiteral("よ\uFFFD\r\n")
+      << QStringLiteral(
+             "読み取れないバイトが 1 か所あります。\n"
+             "「\uFFFD」に置き換えて読み込みました。\n"
+             "最初の箇所は、先頭から 7 バイト目です。");
   QTest::newRow("Windows' byte 0x80")
       << QByteArray("a\x80z") << QStringLiteral("a\u0080z\r\n") << QString();
   QTest::newRow("Windows' bytes A0 FD FE FF")

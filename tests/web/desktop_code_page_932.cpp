@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "character_name.h"
 #include "filter.h"
 #include "filter_options.h"
 #include "text_encoding.h"
@@ -100,8 +101,10 @@ std::string ReadCode(const QByteArray& code, bool& ok) {
     ok &= !Differs(what, Std(EncodeUtf8(Converted(reading.text))),
                    run.status == 0 ? run.out : run.err);
   } else {
+    // The window and the filter count bytes from 1.
     const std::string refusal = "yamikaze-convert: standard input: byte " +
-                                std::to_string(reading.firstBad) + " is not valid code page 932\n";
+                                std::to_string(reading.firstBad + 1) +
+                                " is not valid code page 932\n";
     ok &= !Differs(what, refusal, run.status == 1 ? run.err : run.out);
   }
   std::string line = "D " + Hex(code) + " " + std::to_string(reading.replaced) + " " +
@@ -135,8 +138,13 @@ std::string WriteCharacter(char16_t c, bool& ok) {
     } else {
       // Kana convert to kanji, which code page 932 holds: the refused
       // character is the one given.
+      // The filter names it as itself too, where it shows.
+      const std::string named =
+          yamikaze::cli::ShowsAsItself(c)
+              ? "'" + yamikaze::cli::Utf8Of(c) + "' (" + std::string(name) + ")"
+              : std::string(name);
       const std::string refusal =
-          "yamikaze-convert: " + std::string(name) + " cannot be written in code page 932\n";
+          "yamikaze-convert: " + named + " cannot be written in code page 932\n";
       ok &= !Differs(std::string("writing ") + name, refusal, run.status == 1 ? run.err : run.out);
     }
   }

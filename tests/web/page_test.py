@@ -655,6 +655,21 @@ class PageTest(PageDriver):
                     self.assertIsNone(self.message())
                 self.assertEqual(self.value("textinput"), expected_box)
 
+    def test_a_bad_byte_is_counted_from_1_as_cmp_counts(self):
+        """The page, the window and the filter count bytes from 1, as cmp
+        does: the mark's three bytes, よ's three, then the seventh."""
+        self.load()
+        path = self.write_file("seventh.txt", b"\xef\xbb\xbf\xe3\x82\x88\xff")
+        self.driver.find_element("id", "open").send_keys(path)
+        self.wait_for(self.message, "the message about the bad byte")
+        self.assertEqual(self.message(),
+                         "読み取れないバイトが 1 か所あります。\n"
+                         "「\ufffd」に置き換えて読み込みました。\n"
+                         "最初の箇所は、先頭から 7 バイト目です。")
+        self.press("Enter")
+        self.settle()
+        self.assertEqual(self.value("textinput"), "よ\ufffd\n")
+
     def test_opening_the_same_file_again_reads_it_again(self):
         self.load()
         path = self.write_file("again.txt", "よろしく".encode("cp932"))

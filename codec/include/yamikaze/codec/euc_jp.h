@@ -11,6 +11,18 @@
 
 namespace yamikaze::codec {
 
+// One step of the reading: the character at `at` of `size` bytes, or (not
+// `read`) the bytes that read as one U+FFFD. It looks at no more than
+// kEucJpLongest bytes from `at`, so that a reader of bytes as they come can
+// wait for them.
+struct EucJpStep {
+  char16_t c;
+  std::size_t length;
+  bool read = true;
+};
+inline constexpr std::size_t kEucJpLongest = 3;  // a JIS X 0212 character
+EucJpStep EucJpStepAt(const unsigned char* bytes, std::size_t size, std::size_t at);
+
 // An invalid pair reads as one U+FFFD; an ASCII byte after its first byte is
 // read on its own. `offset` is added to every offset reported.
 DecodedText DecodeEucJp(std::string_view bytes, std::size_t offset = 0);
