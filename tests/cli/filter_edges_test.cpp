@@ -190,9 +190,10 @@ TEST_F(FilterEdges, DefaultJobsAreTheCoresThisProcessMayUse) {
   ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // the child inherits it
   Child child({}, -1, false);
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-  // More than a piece, so that the workers start; the input stays open, so
-  // that they are still there once all of it has come out.
-  const std::u16string text = Lines(u"ヨロシク\n", 200'000);
+  // Input enough for both workers (13 MB: they start as it grows, a few
+  // pieces each); the input stays open, so that they are still there once all
+  // of it has come out.
+  const std::u16string text = Lines(u"ヨロシク\n", 1'000'000);
   const std::string bytes = Utf8(text);
   std::thread writer([&] {
     for (std::string_view rest = bytes; !rest.empty();) {
