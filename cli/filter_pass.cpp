@@ -1,6 +1,7 @@
 #include "filter_pass.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,16 @@ long ReadSome(std::FILE* stream, char* to, std::size_t size) {
   }
 }
 
+// The bytes a regular file holds from where it is read on; 0 for a pipe, a
+// terminal or a device, whose size is told only by reading.
+std::size_t RestOfFile(std::FILE* stream) {
+  struct stat status;
+  const int fd = fileno(stream);
+  if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  return at < 0 || at > status.st_size ? 0 : static_cast<std::size_t>(status.st_size - at);
+}
+
 struct CloseFile {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -115,6 +126,7 @@ std::optional<Fault> FilterPass::Run() {
     stream_ = file == "-" ? in_ : opened.get();
     if (stream_ == nullptr)
       return InputFails(Fault{.kind = Fault::Kind::kCannotOpen, .input = input, .error = errno});
+    expected_ = read_ + RestOfFile(stream_);
     inputEnded_ = false;
     auto fault = ReadInput(input + 1 == files_.size());
     stream_ = nullptr;
@@ -307,15 +319,20 @@ std::optional<Fault> FilterPass::HandPiece(std::size_t size, bool endsText) {
   // than to convert: so goes input that comes in dribbles.
   if (pieces_ && size < readBlock_ && pieces_->InFlight() == 0) return ConvertHere(size, endsText);
   if (!pieces_) {
-    // Serially while the input is smaller than a piece: no worker is needed.
-    if ((size < pieceSize_ && read_ < pieceSize_) || noWorkers_) return ConvertHere(size, endsText);
-    pieces_ = std::make_unique<ParallelPieces>(options_.from, options_.to, *serial_.Leading(),
-                                               jobs_, std::min(readBlock_, kPieceWalkBlock));
+    // Serially while the input is smaller than a piece, or than two of the
+    // default's workers take: no worker is needed.
+    if ((size < pieceSize_ && read_ < pieceSize_) || WorkersWanted() < 2 || noWorkers_)
+      return ConvertHere(size, endsText);
+    pieces_ =
+        std::make_unique<ParallelPieces>(options_.from, options_.to, *serial_.Leading(),
+                                         WorkersWanted(), std::min(readBlock_, kPieceWalkBlock));
     if (pieces_->Workers() == 0) {
       pieces_.reset();
       noWorkers_ = true;
       return ConvertHere(size, endsText);
     }
+  } else if (pieces_->Workers() < WorkersWanted()) {
+    pieces_->Grow(WorkersWanted());
   }
   while (pieces_->InFlight() >= pieces_->Workers() + 2) {
     if (auto fault = WriteOldest()) return fault;
@@ -386,6 +403,13 @@ std::optional<Fault> FilterPass::Drain() {
     if (auto fault = WriteOldest()) return fault;
   }
   return std::nullopt;
+}
+
+// --jobs all start with the first piece; the default's grow with the input,
+// as it is read or as a regular file's size tells it will be.
+unsigned FilterPass::WorkersWanted() const {
+  if (options_.jobs != 0) return jobs_;
+  return WorkersFor(std::max(read_, expected_), pieceSize_, jobs_);
 }
 
 // Once the text's start is known, with more than one job and threads to run them.

@@ -8,7 +8,9 @@
 // wait, so that nothing converted waits with it. In pieces, once the text's
 // start is known and a line has ended: whole lines of about a piece's size go
 // to the workers (parallel_pieces.h), at most two more than the workers in
-// flight, and come back in order. Either way the output is the same.
+// flight, and come back in order. Either way the output is the same. --jobs
+// start all their workers with the first piece; the default starts them as
+// the input grows (kPiecesPerWorker), serially until two are worth it.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +58,7 @@ class FilterPass {
   std::optional<Fault> Write(std::unique_ptr<Piece> piece);
   std::optional<Fault> Drain();
   bool MayCutPieces() const;
+  unsigned WorkersWanted() const;
   Fault Located(Fault fault, std::size_t at) const;
   void ReadTail(Fault& fault);
   std::string_view Held() const;
@@ -87,6 +90,7 @@ class FilterPass {
   std::size_t capacity_ = 0;   // the most held_ may grow to,
   std::size_t allocated_ = 0;  // and what it has now
   std::size_t read_ = 0;       // bytes read from every input so far
+  std::size_t expected_ = 0;   // and those read and to read, as far as known
 };
 
 }  // namespace yamikaze::cli

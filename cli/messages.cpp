@@ -21,8 +21,12 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
+// Only the two categories the messages use, their language and the
+// terminal's encoding that gettext converts them to: loading all thirteen was
+// the largest part of the filter's start-up after the libraries'.
 void SetUpMessages() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   std::error_code ignored;
   const std::filesystem::path beside =
       std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path().parent_path() /

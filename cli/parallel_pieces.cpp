@@ -48,6 +48,11 @@ unsigned DefaultJobs() {
   return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
 }
 
+unsigned WorkersFor(std::size_t bytes, std::size_t pieceSize, unsigned jobs) {
+  const std::size_t workers = bytes / std::max<std::size_t>(1, pieceSize * kPiecesPerWorker);
+  return static_cast<unsigned>(std::min<std::size_t>(workers, jobs));
+}
+
 ParallelPieces::ParallelPieces(Encoding from, Encoding to, std::u16string leading, unsigned workers,
                                std::size_t walkBlock)
     : from_(from),
@@ -57,14 +62,18 @@ ParallelPieces::ParallelPieces(Encoding from, Encoding to, std::u16string leadin
       walkBlock_(std::max<std::size_t>(walkBlock, 4)) {
   wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0) return;  // no worker then: the filter goes on serially
-  threads_.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) {
+  Grow(workers);
+}
+
+void ParallelPieces::Grow(unsigned workers) {
+  if (wake_ < 0) return;
+  while (threads_.size() < workers) {
     try {
       threads_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
-      break;  // as many as the system allows
+      return;  // as many as the system allows
     } catch (const std::bad_alloc&) {
-      break;
+      return;
     }
   }
 }

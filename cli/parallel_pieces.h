@@ -28,9 +28,19 @@ namespace yamikaze::cli {
 // and a quarter of a read block keeps that small with many workers.
 inline constexpr std::size_t kPieceWalkBlock = 1 << 14;
 
-// The number of workers when --jobs is not given: the cores this process may
+// The number of jobs when --jobs is not given: the cores this process may
 // run on (sched_getaffinity), 1 when that cannot be told.
 unsigned DefaultJobs();
+
+// Pieces of input for each worker the default jobs start: a worker's engine
+// begins with cold caches, which cost about as much as the piece it converts
+// first, so a worker pays for itself only over several pieces. Below two
+// workers' worth the text goes serially, as on one job.
+inline constexpr std::size_t kPiecesPerWorker = 3;
+
+// The workers the default jobs run, up to `jobs`, for `bytes` of input cut
+// into pieces of `pieceSize`.
+unsigned WorkersFor(std::size_t bytes, std::size_t pieceSize, unsigned jobs);
 
 struct Piece {
   std::size_t input = 0;           // which input its bytes are from,
@@ -54,6 +64,8 @@ class ParallelPieces {
   ParallelPieces& operator=(const ParallelPieces&) = delete;
 
   unsigned Workers() const { return static_cast<unsigned>(threads_.size()); }
+  // Starts more threads, up to `workers` in all, as the system allows.
+  void Grow(unsigned workers);
 
   // An empty piece to fill, its buffers kept from one that was converted before.
   std::unique_ptr<Piece> Blank();

@@ -10,6 +10,11 @@ const engine = {};
 createEngine(engine);
 if (!engine.calledRun) throw new Error("yamikaze: the WebAssembly engine did not start");
 
+// Under Node a Buffer over the module's memory copies a string's UTF-16 code
+// units in and out natively, lone surrogates as they are, several times faster
+// than a loop over charCodeAt and a TextDecoder; elsewhere those do it.
+const NodeBuffer = globalThis.process?.versions?.node !== undefined ? globalThis.Buffer : undefined;
+
 // Code units per String.fromCharCode call, well below any engine's argument limit.
 const CHUNK = 8192;
 
@@ -18,7 +23,19 @@ const CHUNK = 8192;
 // than turn into U+FFFD, is rebuilt from its units a chunk at a time.
 const wellFormed = new TextDecoder("utf-16le", { fatal: true, ignoreBOM: true });
 
-function unitsToString(units) {
+function writeUnits(text, address) {
+  if (NodeBuffer) {
+    NodeBuffer.from(engine.HEAPU8.buffer, address, text.length * 2).write(text, "utf16le");
+    return;
+  }
+  const heap = engine.HEAPU16;
+  const first = address >> 1;
+  for (let i = 0; i < text.length; i++) heap[first + i] = text.charCodeAt(i);
+}
+
+function readUnits(address, length) {
+  if (NodeBuffer) return NodeBuffer.from(engine.HEAPU8.buffer, address, length * 2).toString("utf16le");
+  const units = engine.HEAPU16.subarray(address >> 1, (address >> 1) + length);
   try {
     return wellFormed.decode(units);
   } catch {
@@ -44,17 +61,14 @@ export function convert(text) {
   const input = engine._malloc(unitBytes + 8);
   if (input === 0) throw new RangeError("convert: out of memory");
   try {
-    let heap = engine.HEAPU16;
-    const first = input >> 1;
-    for (let i = 0; i < length; i++) heap[first + i] = text.charCodeAt(i);
+    writeUnits(text, input);
     const out = input + unitBytes;
     const status = engine._yamikaze_convert_utf16_alloc(input, length, out, out + 4);
     if (status !== 0) throw new RangeError("convert: out of memory");
     const result = engine.HEAPU32[out >> 2];
     const resultLength = engine.HEAPU32[(out + 4) >> 2];
     try {
-      heap = engine.HEAPU16;  // the memory may have grown during the conversion
-      return unitsToString(heap.subarray(result >> 1, (result >> 1) + resultLength));
+      return readUnits(result, resultLength);  // through views made after the memory grew
     } finally {
       engine._yamikaze_free(result);
     }

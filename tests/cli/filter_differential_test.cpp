@@ -179,10 +179,11 @@ class InputGenerator {
     return Below(3) == 0 ? 1 + Below(300) : kBlocks[Below(std::size(kBlocks))];
   }
 
-  // A read block, a number of jobs (one in five inputs on one) with pieces
-  // from a byte to more than most inputs, and --whole now and then.
+  // A read block, a number of jobs (one in six inputs on one, one in six on
+  // the default, 0, whose workers start as the input grows) with pieces from a
+  // byte to more than most inputs, and --whole now and then.
   Cuts Cut() {
-    constexpr unsigned kJobs[] = {1, 2, 3, 4, 8};
+    constexpr unsigned kJobs[] = {0, 1, 2, 3, 4, 8};
     constexpr std::size_t kPieces[] = {1, 2, 16, 100, 1000, kPieceSize};
     return {.readBlock = ReadBlock(),
             .jobs = kJobs[Below(std::size(kJobs))],
@@ -303,8 +304,9 @@ class EveryUtf8Path {
 
 // How a run was cut, for a failure message.
 std::string Described(const Cuts& cuts) {
-  return "blocks of " + std::to_string(cuts.readBlock) + ", " + std::to_string(cuts.jobs) +
-         " jobs in pieces of " + std::to_string(cuts.pieceSize) + (cuts.whole ? ", --whole" : "");
+  return "blocks of " + std::to_string(cuts.readBlock) + ", " +
+         (cuts.jobs == 0 ? "the default" : std::to_string(cuts.jobs)) + " jobs in pieces of " +
+         std::to_string(cuts.pieceSize) + (cuts.whole ? ", --whole" : "");
 }
 
 // The first path on which the filter's result, reading `from` and writing

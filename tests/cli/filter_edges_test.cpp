@@ -173,13 +173,12 @@ TEST_F(FilterEdges, NonBlockingOutputIsWaitedOn) {
   }
 }
 
-// With no --jobs the filter converts on as many workers as the cores it may
-// use, not those of the machine: under an affinity of two cores, two workers
-// (and the thread that reads and writes).
-TEST_F(FilterEdges, DefaultJobsAreTheCoresThisProcessMayUse) {
+// The threads of the filter on no --jobs under an affinity of two cores,
+// once all of `lines` lines of ヨロシク it is given have come out; its input
+// stays open, so that its workers are still there.
+std::size_t ThreadsOnTwoCores(std::size_t lines) {
   cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "fewer than two cores to choose from";
+  EXPECT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
   cpu_set_t two;
   CPU_ZERO(&two);
   for (int core = 0, chosen = 0; chosen < 2; ++core)
@@ -187,12 +186,10 @@ TEST_F(FilterEdges, DefaultJobsAreTheCoresThisProcessMayUse) {
       CPU_SET(core, &two);
       ++chosen;
     }
-  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // the child inherits it
+  EXPECT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // the child inherits it
   Child child({}, -1, false);
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-  // More than a piece, so that the workers start; the input stays open, so
-  // that they are still there once all of it has come out.
-  const std::u16string text = Lines(u"ヨロシク\n", 200'000);
+  EXPECT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  const std::u16string text = Lines(u"ヨロシク\n", lines);
   const std::string bytes = Utf8(text);
   std::thread writer([&] {
     for (std::string_view rest = bytes; !rest.empty();) {
@@ -209,7 +206,21 @@ TEST_F(FilterEdges, DefaultJobsAreTheCoresThisProcessMayUse) {
   for ([[maybe_unused]] const auto& task :
        fs::directory_iterator("/proc/" + std::to_string(child.Pid()) + "/task"))
     ++threads;
-  EXPECT_EQ(threads, 3u);
+  return threads;
+}
+
+// With no --jobs the filter converts on as many workers as the cores it may
+// use, not those of the machine: under an affinity of two cores, two workers
+// (and the thread that reads and writes), once the input is enough for both
+// (13 MB: they start as it grows, a few pieces each). A few megabytes, which
+// workers would convert in no less time with their cold caches, go on the
+// one thread.
+TEST_F(FilterEdges, DefaultJobsAreTheCoresThisProcessMayUse) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "fewer than two cores to choose from";
+  EXPECT_EQ(ThreadsOnTwoCores(1'000'000), 3u);
+  EXPECT_EQ(ThreadsOnTwoCores(200'000), 1u);  // 2.6 MB
 }
 
 }  // namespace

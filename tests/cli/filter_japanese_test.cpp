@@ -4,6 +4,7 @@
 // locales) into a folder of its own, named to the C library by LOCPATH, so the
 // machine needs no Japanese locale of its own.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -24,16 +25,19 @@ class FilterJapanese : public FilterProcessTest {
     fs::create_directories(locales_);
     // localedef exits 1 for mere warnings about the locale's sources; what counts is the locale it
     // writes.
-    const std::string command =
-        "localedef -i ja_JP -f UTF-8 " + Quoted(locales_ / "ja_JP.UTF-8") + " > /dev/null 2>&1";
-    [[maybe_unused]] const int status = std::system(command.c_str());
+    for (const char* charset : {"UTF-8", "EUC-JP"}) {
+      const std::string name = std::string("ja_JP.") + (charset[0] == 'U' ? "UTF-8" : "eucJP");
+      const std::string command = "localedef -i ja_JP -f " + std::string(charset) + " " +
+                                  Quoted(locales_ / name) + " > /dev/null 2>&1";
+      [[maybe_unused]] const int status = std::system(command.c_str());
+    }
   }
   static void TearDownTestSuite() { fs::remove_all(locales_); }
 
   void SetUp() override {
     FilterProcessTest::SetUp();
-    ASSERT_TRUE(fs::exists(locales_ / "ja_JP.UTF-8" / "LC_MESSAGES"))
-        << "localedef built no ja_JP.UTF-8";
+    for (const char* name : {"ja_JP.UTF-8", "ja_JP.eucJP"})
+      ASSERT_TRUE(fs::exists(locales_ / name / "LC_MESSAGES")) << "localedef built no " << name;
   }
 
   // The environment of a Japanese user; LANGUAGE would override the locale.
@@ -45,6 +49,21 @@ class FilterJapanese : public FilterProcessTest {
 };
 
 fs::path FilterJapanese::locales_;
+
+// EUC-JP bytes as UTF-8, by the C library's converter; "?" for bytes it cannot read.
+std::string FromEucJp(std::string bytes) {
+  const iconv_t converter = iconv_open("UTF-8", "EUC-JP");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "?";
+  std::string out(bytes.size() * 2, '\0');
+  char* in = bytes.data();
+  char* to = out.data();
+  std::size_t inLeft = bytes.size(), outLeft = out.size();
+  const bool read = iconv(converter, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1);
+  iconv_close(converter);
+  if (!read) return "?";
+  out.resize(out.size() - outLeft);
+  return out;
+}
 
 // Bytes counted from 1, as cmp counts them; a character named as itself and by its code.
 TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
@@ -101,6 +120,23 @@ TEST_F(FilterJapanese, MemoryThatRunsOutIsJapanese) {
   const int raw = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "status " << raw;
   EXPECT_EQ(Read(dir_ / "err"), "yamikaze-convert: メモリが足りません\n");
+}
+
+// The messages come in the terminal's encoding, which the locale's character
+// type names: EUC-JP here, also when the language comes from LC_MESSAGES alone.
+TEST_F(FilterJapanese, MessagesComeInTheTerminalsEncoding) {
+  const std::string expected =
+      "yamikaze-convert: 認識できないオプション '--bogus' です\n"
+      "詳しくは 'yamikaze-convert --help' を実行してください。\n";
+  const std::string where = " LOCPATH=" + Quoted(locales_);
+  for (const std::string& environment :
+       {"LANGUAGE= LC_ALL=ja_JP.eucJP" + where,
+        "LANGUAGE= LC_ALL= LANG=C LC_CTYPE=ja_JP.eucJP LC_MESSAGES=ja_JP.UTF-8" + where}) {
+    const auto bogus = Run("--bogus", "", environment);
+    EXPECT_EQ(bogus.status, 2) << environment;
+    EXPECT_NE(bogus.err, expected) << environment;  // not UTF-8
+    EXPECT_EQ(FromEucJp(bogus.err), expected) << environment;
+  }
 }
 
 // English stays the default, and the converted text is the same in any language.

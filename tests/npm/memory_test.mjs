@@ -24,16 +24,19 @@ const expected = "夜露死苦、魅婁鬼威。".repeat(200_000);
 function failingConversion() {
   const { decode } = TextDecoder.prototype;
   const { fromCharCode } = String;
+  const { toString } = Buffer.prototype;
   const refuse = () => {
     throw new RangeError("no string for you");
   };
   TextDecoder.prototype.decode = refuse;
   String.fromCharCode = refuse;
+  Buffer.prototype.toString = refuse;
   try {
     assert.throws(() => convert(text), /no string for you/);
   } finally {
     TextDecoder.prototype.decode = decode;
     String.fromCharCode = fromCharCode;
+    Buffer.prototype.toString = toString;
   }
 }
 

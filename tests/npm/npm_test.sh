@@ -33,6 +33,7 @@ case $mode in
     cp "$here/package_test.mjs" .
     node "$cases" >cases.jsonl
     node package_test.mjs cases.jsonl "$here/../data/conversion_examples.txt"
+    node package_test.mjs cases.jsonl "$here/../data/conversion_examples.txt" no-buffer
     cp "$here/require_test.cjs" "$here/memory_test.mjs" .
     node require_test.cjs
     node --expose-gc memory_test.mjs

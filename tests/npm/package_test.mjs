@@ -2,11 +2,16 @@
 // "yamikaze"` converts the README's examples, keeps every UTF-16 code unit
 // that is not kana (lone surrogates too), and gives the literal reference's
 // output for each of the engine's differential cases.
-// So do the whole conversions every front end shares (tests/data).
-// Usage (from the scratch project): node package_test.mjs CASES.jsonl CONVERSION_EXAMPLES.txt
+// So do the whole conversions every front end shares (tests/data). With a
+// third argument, no-buffer, all of it runs as in a browser: the package
+// copies the code units without Node's Buffer.
+// Usage (from the scratch project): node package_test.mjs CASES.jsonl CONVERSION_EXAMPLES.txt [no-buffer]
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import convertByDefault, { convert } from "yamikaze";
+
+const withoutBuffer = process.argv[4] === "no-buffer";
+if (withoutBuffer) delete globalThis.Buffer;
+const { default: convertByDefault, convert } = await import("yamikaze");
 
 const examples = [
   ["ヨロシク", "夜露死苦"],
@@ -61,4 +66,5 @@ for (const line of readFileSync(process.argv[2], "utf8").split("\n")) {
 }
 assert.ok(cases > 0, "no differential cases were read");
 assert.equal(failures, 0, `${failures} of ${cases} differential cases differ`);
-console.log(`yamikaze from npm: the examples and ${cases} differential cases right`);
+console.log(`yamikaze from npm${withoutBuffer ? " without Buffer" : ""}: ` +
+            `the examples and ${cases} differential cases right`);
