@@ -7,6 +7,8 @@
 namespace yamikaze::codec {
 namespace {
 
+constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
 // The sequence at `at`: its length and code point when well-formed, else
 // the length of its maximal ill-formed part (at least 1) and no code point.
 struct Sequence {
