@@ -161,6 +161,10 @@ class MessageBoxPrompts final : public Prompts {
   void tellWithDetail(const QString& message, const QString& detail) override {
     boxes_.tellWithDetail(message, detail);
   }
+  std::optional<qsizetype> tellWithChoices(const QString& message,
+                                           const QStringList& choices) override {
+    return boxes_.tellWithChoices(message, choices);
+  }
 
  private:
   std::optional<QString> nextFileName() {
