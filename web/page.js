@@ -529,21 +529,31 @@ const Form1 = (() => {
 
   // The input box's text replaced as one edit, so that one undo (Ctrl+Z)
   // gives back what the open gave; a large text, which shows in a view that
-  // takes no edits, is put in as the open put it.
+  // takes no edits, is put in as the open put it, behind the work strip.
+  // キャンセル leaves the box with what the open gave.
   async function reopen(bytes, encoding, isCurrent) {
+    let stopped = false;
+    const current = () => !stopped && isCurrent();
+    const long = bytes.length >= kLongFile;
+    const work = Work.begin(Notes.reading, () => (stopped = true), long);
+    if (long) await afterPaint();
     let reading;
     try {
       reading = TextFile.readBytesAs(bytes, encoding);
     } catch (error) {
+      work.end();
       if (!isOutOfMemory(error)) throw error;
       await Prompts.tell(Texts.outOfMemory);
       return;
     }
     const box = element('textinput');
     const text = TextFile.boxText(reading.text);
-    if (text.length >= LargeText.kLargeText || LargeText.inView(box) || !replaceAsOneEdit(box, text))
-      LargeText.fill(box, text);
-    await tellNotice(reading, bytes, isCurrent);
+    if (text.length >= LargeText.kLargeText || LargeText.inView(box)) await fillLarge(box, text, work, current);
+    else {
+      if (current() && !replaceAsOneEdit(box, text)) LargeText.fill(box, text);
+      work.end();
+    }
+    if (current()) await tellNotice(reading, bytes, current);
   }
 
   function replaceAsOneEdit(box, text) {

@@ -705,6 +705,19 @@ class PageTest(PageDriver):
                 self.press_undo()
                 self.wait_for(lambda: self.value("textinput") == opened, "the open's text back")
 
+    def test_large_file_reopens_in_its_view(self):
+        """A large file read again fills the box's view as the open did."""
+        self.load()
+        self.driver.find_element("id", "open").send_keys(self.write_file("large.txt", b"\xc8\xba\r\n" * (1 << 19)))
+        self.wait_for(self.message, "the notice")
+        self.assertEqual(self.reopen_buttons(), ["reopenUtf8", "reopenEucJp"])
+        self.click("reopenUtf8")
+        reopened = "return document.getElementById('textinput').value === '\\u023a\\n'.repeat(1 << 19);"
+        self.wait_for(lambda: self.js(reopened), "the text read again")
+        self.wait_for(lambda: self.js("return document.getElementById('work').hidden;"), "the work strip to go")
+        self.assertTrue(self.js("return LargeText.inView(document.getElementById('textinput'));"))
+        self.assertIsNone(self.message())
+
     def test_opening_the_same_file_again_reads_it_again(self):
         self.load()
         path = self.write_file("again.txt", "よろしく".encode("cp932"))
