@@ -24,10 +24,6 @@ const Texts = {
   outOfMemory: 'メモリが足りないため、この操作を完了できませんでした。',
 };
 
-// The encodings a notice about a file offers to read it in instead, in the
-// order of their buttons in the message box (index.html).
-const kReopenEncodings = ['UTF-8', 'Shift_JIS', 'EUC-JP'];
-
 // The engine, the codec and the typed arrays that carry texts to them throw a
 // RangeError when memory runs out; the command then stops with Texts.outOfMemory
 // and both boxes keep what they held.
@@ -89,6 +85,10 @@ const TextFile = (() => {
     if (reading.replaced > 0) notices.push(Texts.replacedNotice.replace('%1', String(reading.replaced)).replace('%2', String(reading.firstBad + 1)));
     return notices.length > 0 ? notices.join('\n') : null;
   }
+
+  // The encodings a notice about a file offers to read it in instead, in the
+  // order of their buttons in the message box (index.html).
+  const kReopenEncodings = ['UTF-8', 'Shift_JIS', 'EUC-JP'];
 
   // The other encodings that read the whole file, which its notice offers.
   const otherReadings = (reading) =>
