@@ -52,6 +52,13 @@ constexpr QStringView kReplacedNotice =
     u"「\uFFFD」に置き換えて読み込みました。\n"
     u"最初の箇所は、先頭から %2 バイト目です。";
 
+// A button of those notices: the same file read again in another encoding.
+constexpr QStringView kReopenAs = u"%1 として開き直す";
+// The encodings those buttons offer, in this order, where they read the file.
+constexpr yamikaze::codec::FileEncoding kReopenEncodings[] = {yamikaze::codec::FileEncoding::Utf8,
+                                                              yamikaze::codec::FileEncoding::Cp932,
+                                                              yamikaze::codec::FileEncoding::EucJp};
+
 constexpr QStringView kTooLarge = u"このファイルは大きすぎるため開けません。";
 constexpr QStringView kOpening = u"ファイルを読み込んでいます…";
 constexpr QStringView kSaving = u"ファイルに保存しています…";
@@ -74,6 +81,22 @@ QString NoticeOf(const FileReading& reading) {
   if (reading.replaced != 0)
     notices << kReplacedNotice.toString().arg(reading.replaced).arg(reading.firstBad + 1);
   return notices.join(u'\n');
+}
+
+// The other encodings that read every byte of the file, which its notice
+// offers to read it in instead.
+QList<yamikaze::codec::FileEncoding> OtherReadings(const yamikaze::codec::Detection& detection) {
+  QList<yamikaze::codec::FileEncoding> others;
+  for (const yamikaze::codec::FileEncoding encoding : kReopenEncodings)
+    if (encoding != detection.encoding && detection.readable.Has(encoding)) others << encoding;
+  return others;
+}
+
+QStringList ReopenButtons(const QList<yamikaze::codec::FileEncoding>& encodings) {
+  QStringList buttons;
+  for (const yamikaze::codec::FileEncoding encoding : encodings)
+    buttons << kReopenAs.toString().arg(NameOf(encoding));
+  return buttons;
 }
 
 // The question before a text with lone surrogates is saved as UTF-8, naming
@@ -105,6 +128,7 @@ struct LargeOpening {
   bool decoded = false;                     // reading holds what the file was read as
   FileReading reading;                      // its text moved into the document
   std::unique_ptr<QTextDocument> document;  // nothing when cancelled or no text
+  bool filled = false;                      // a reread is in the box
 };
 
 // A file is read in pieces of this many bytes, so that its reading shows its
@@ -127,34 +151,57 @@ std::optional<QByteArray> ReadBytesInPieces(const QString& path, qint64 size, Pr
   }
 }
 
+// Read and decoded off the window's thread, in the encoding the codec
+// decides or in the one given, to 0.45 of the progress bar: false when the
+// reading failed (`opening.readFailed`) or was cancelled.
+bool ReadAndDecode(LongWork& work, const QString& path, qint64 size,
+                   std::optional<yamikaze::codec::FileEncoding> encoding, LargeOpening& opening) {
+  std::optional<QByteArray> bytes;
+  if (!work.inWorker(0, 0.3,
+                     [&](Progress& progress) { bytes = ReadBytesInPieces(path, size, progress); }))
+    return false;
+  if (!bytes) {
+    opening.readFailed = true;
+    return false;
+  }
+  FileReading& reading = opening.reading;
+  if (!work.inWorker(0.3, 0.45, [&](Progress&) {
+        reading = encoding ? DecodeFileBytesAs(*bytes, *encoding) : DecodeFileBytes(*bytes);
+        bytes.reset();
+        reading.text = BoxTextFromFileText(reading.text);
+      }))
+    return false;
+  opening.decoded = true;
+  return true;
+}
+
 // Read, decoded and put into a document of its own off the window's thread,
 // behind a progress dialog that has gone when this returns: what open tells
 // after it is never under the dialog, whose work takes no input but its own.
 LargeOpening ReadLargeFile(QWidget* window, const QString& path, qint64 size) {
   LongWork work(window, kOpening.toString());
   LargeOpening opening;
-  std::optional<QByteArray> bytes;
-  if (!work.inWorker(0, 0.3,
-                     [&](Progress& progress) { bytes = ReadBytesInPieces(path, size, progress); }))
-    return opening;
-  if (!bytes) {
-    opening.readFailed = true;
-    return opening;
-  }
-  FileReading& reading = opening.reading;
-  if (!work.inWorker(0.3, 0.45, [&](Progress&) {
-        reading = DecodeFileBytes(*bytes);
-        bytes.reset();
-        reading.text = BoxTextFromFileText(reading.text);
-      }))
-    return opening;
-  opening.decoded = true;
+  if (!ReadAndDecode(work, path, size, std::nullopt, opening)) return opening;
+  const FileReading& reading = opening.reading;
   if (reading.detection.encoding == yamikaze::codec::FileEncoding::NotText) return opening;
-  const QString text = std::exchange(reading.text, QString());
+  const QString text = std::exchange(opening.reading.text, QString());
   if (!work.inWorker(0.45, 1, [&](Progress& progress) {
         opening.document = TextBox::BuildDocument(text, progress);
       }))
     opening.document.reset();  // cancelled as the last piece went in
+  return opening;
+}
+
+// Read again in `encoding` and put into the box in slices, as one edit that
+// the box's undo takes back, behind a progress dialog that has gone when this
+// returns. `filled` is false when cancelled: the box then holds what it held.
+LargeOpening RereadLargeFile(QWidget* window, const QString& path, qint64 size,
+                             yamikaze::codec::FileEncoding encoding, TextBox& box) {
+  LongWork work(window, kOpening.toString());
+  LargeOpening opening;
+  if (!ReadAndDecode(work, path, size, encoding, opening)) return opening;
+  const QString text = std::exchange(opening.reading.text, QString());
+  opening.filled = box.replaceTextInSlices(text, work, 0.45, 1);
   return opening;
 }
 
@@ -200,7 +247,7 @@ void FileCommands::openFile(const QString& path, TextBox& box) {
   }
   if (!isText(*reading)) return;
   box.setText(reading->text);
-  tellNotice(*reading);
+  tellNotice(*reading, path, box);
 }
 
 // The box shows the document only when all of it was built: a cancel at any
@@ -214,7 +261,7 @@ void FileCommands::openLargeFile(const QString& path, qint64 size, TextBox& box)
   if (!opening.decoded || !isText(opening.reading)) return;
   if (!opening.document) return;
   box.adoptDocument(std::move(opening.document));
-  tellNotice(opening.reading);
+  tellNotice(opening.reading, path, box);
 }
 
 // Whether the file read is a text; tells the user when it is not.
@@ -224,8 +271,49 @@ bool FileCommands::isText(const FileReading& reading) {
   return false;
 }
 
-void FileCommands::tellNotice(const FileReading& reading) {
-  if (const QString notice = NoticeOf(reading); !notice.isEmpty()) prompts_->tell(notice);
+// The notice offers the other readings of the file; choosing one reads it again.
+void FileCommands::tellNotice(const FileReading& reading, const QString& path, TextBox& box) {
+  const QString notice = NoticeOf(reading);
+  if (notice.isEmpty()) return;
+  const QList<yamikaze::codec::FileEncoding> others = OtherReadings(reading.detection);
+  if (others.isEmpty()) {
+    prompts_->tell(notice);
+    return;
+  }
+  if (const auto chosen = prompts_->tellWithChoices(notice, ReopenButtons(others)))
+    reopenFile(path, others[*chosen], box);
+}
+
+// The box's text replaced as one edit, so that one undo gives back what the
+// open gave. The file is read again, as it is now.
+void FileCommands::reopenFile(const QString& path, yamikaze::codec::FileEncoding encoding,
+                              TextBox& box) {
+  const QFileInfo info(path);
+  if (info.isFile() && !HasRoomForFile(info.size())) {
+    prompts_->tell(kTooLarge.toString());
+    return;
+  }
+  if (info.isFile() && info.size() >= kLongWorkBytes) {
+    reopenLargeFile(path, info.size(), encoding, box);
+    return;
+  }
+  std::optional<FileReading> reading = OpenTextFileAs(path, encoding);
+  if (!reading) {
+    prompts_->tell(kReadError.toString());
+    return;
+  }
+  box.replaceText(reading->text);
+  tellNotice(*reading, path, box);
+}
+
+void FileCommands::reopenLargeFile(const QString& path, qint64 size,
+                                   yamikaze::codec::FileEncoding encoding, TextBox& box) {
+  const LargeOpening opening = RereadLargeFile(window_, path, size, encoding, box);
+  if (opening.readFailed) {
+    prompts_->tell(kReadError.toString());
+    return;
+  }
+  if (opening.filled) tellNotice(opening.reading, path, box);
 }
 
 void FileCommands::saveAs(const QString& text) {

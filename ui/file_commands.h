@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "file_replacement.h"
+#include "yamikaze/codec/file_encoding.h"
 
 class QWidget;
 
@@ -35,7 +36,8 @@ class FileCommands final : public QObject {
   // Fills the box with the chosen file's text; a cancelled dialog, a failure,
   // a file that is no text or a cancelled progress dialog leave the box as it
   // was. Tells the user when the file's encoding was a guess and when bytes of
-  // it had to be replaced.
+  // it had to be replaced, and offers then to read the file again in each
+  // other encoding that reads all of it: the box's text replaced as one edit.
   void open(TextBox& box);
 
   // Saves the output box's text (with CR LF line breaks) to the chosen file.
@@ -45,7 +47,10 @@ class FileCommands final : public QObject {
   void openFile(const QString& path, TextBox& box);
   void openLargeFile(const QString& path, qint64 size, TextBox& box);
   bool isText(const FileReading& reading);
-  void tellNotice(const FileReading& reading);
+  void tellNotice(const FileReading& reading, const QString& path, TextBox& box);
+  void reopenFile(const QString& path, yamikaze::codec::FileEncoding encoding, TextBox& box);
+  void reopenLargeFile(const QString& path, qint64 size, yamikaze::codec::FileEncoding encoding,
+                       TextBox& box);
   void saveFile(const QString& path, const QString& text);
   void saveLargeFile(const QString& path, const QString& text);
   enum class Encoding { CodePage932, Utf8 };

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "fitted_file_columns.h"
 #include "japanese_file_columns.h"
@@ -86,6 +87,19 @@ void DialogPrompts::tellWithDetail(const QString& message, const QString& detail
   QMessageBox box(QMessageBox::NoIcon, kMessageTitle.toString(), message, QMessageBox::Ok, window_);
   box.setInformativeText(detail);
   box.exec();
+}
+
+std::optional<qsizetype> DialogPrompts::tellWithChoices(const QString& message,
+                                                        const QStringList& choices) {
+  QMessageBox box(QMessageBox::NoIcon, kMessageTitle.toString(), message, QMessageBox::Ok, window_);
+  QList<QAbstractButton*> buttons;
+  for (const QString& choice : choices) buttons << box.addButton(choice, QMessageBox::ActionRole);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  box.exec();
+  const qsizetype chosen = buttons.indexOf(box.clickedButton());
+  if (chosen < 0) return std::nullopt;
+  return chosen;
 }
 
 QFileDialog& DialogPrompts::openDialog() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,10 @@ class Prompts {
   virtual void tell(const QString& message) = 0;
   // The same, with its detail beneath it.
   virtual void tellWithDetail(const QString& message, const QString& detail) = 0;
+  // Shows a message with a button for each choice beside OK (the default, and
+  // Esc's); the index of the choice pressed, or nothing on OK.
+  virtual std::optional<qsizetype> tellWithChoices(const QString& message,
+                                                   const QStringList& choices) = 0;
 };
 
 // The program's own: Qt's file dialogs and message boxes, owned by the window.
@@ -36,6 +41,8 @@ class DialogPrompts final : public Prompts {
   bool ask(const QString& question) override;
   void tell(const QString& message) override;
   void tellWithDetail(const QString& message, const QString& detail) override;
+  std::optional<qsizetype> tellWithChoices(const QString& message,
+                                           const QStringList& choices) override;
 
  private:
   QFileDialog& openDialog();

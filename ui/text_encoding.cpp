@@ -15,13 +15,20 @@ std::u16string_view UnitsOf(QStringView text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
-}  // namespace
-
-FileReading DecodeFileBytes(QByteArrayView bytes) {
-  const yamikaze::codec::FileText read = yamikaze::codec::ReadFileText(BytesOf(bytes));
+FileReading ReadingOf(const yamikaze::codec::FileText& read) {
   const std::u16string& text = read.decoded.text;
   return {QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())),
           read.detection, read.decoded.replaced, read.decoded.firstBad.value_or(0)};
+}
+
+}  // namespace
+
+FileReading DecodeFileBytes(QByteArrayView bytes) {
+  return ReadingOf(yamikaze::codec::ReadFileText(BytesOf(bytes)));
+}
+
+FileReading DecodeFileBytesAs(QByteArrayView bytes, yamikaze::codec::FileEncoding encoding) {
+  return ReadingOf(yamikaze::codec::ReadFileTextAs(BytesOf(bytes), encoding));
 }
 
 std::optional<QByteArray> EncodeCodePage932(QStringView text) {

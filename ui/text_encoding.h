@@ -23,6 +23,8 @@ struct FileReading {
 };
 
 FileReading DecodeFileBytes(QByteArrayView bytes);
+// The same bytes read in the encoding the user chose instead: no guess.
+FileReading DecodeFileBytesAs(QByteArrayView bytes, yamikaze::codec::FileEncoding encoding);
 
 // The text in code page 932, or nothing when a character has no code there.
 std::optional<QByteArray> EncodeCodePage932(QStringView text);

@@ -9,18 +9,30 @@ constexpr QStringView kLineEnd = u"\r\n";
 
 bool IsLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
 
-}  // namespace
-
-std::optional<FileReading> OpenTextFile(const QString& path) {
+// The file's bytes decoded by `decode`, as a text box holds them.
+template <typename Decode>
+std::optional<FileReading> OpenDecoded(const QString& path, Decode decode) {
   // Only regular files: a named pipe or a device could block or never end.
   if (!QFileInfo(path).isFile()) return std::nullopt;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return std::nullopt;
-  FileReading reading = DecodeFileBytes(bytes);
+  FileReading reading = decode(bytes);
   reading.text = BoxTextFromFileText(reading.text);
   return reading;
+}
+
+}  // namespace
+
+std::optional<FileReading> OpenTextFile(const QString& path) {
+  return OpenDecoded(path, [](const QByteArray& bytes) { return DecodeFileBytes(bytes); });
+}
+
+std::optional<FileReading> OpenTextFileAs(const QString& path,
+                                          yamikaze::codec::FileEncoding encoding) {
+  return OpenDecoded(
+      path, [encoding](const QByteArray& bytes) { return DecodeFileBytesAs(bytes, encoding); });
 }
 
 std::optional<QString> ReadTextFile(const QString& path) {

@@ -14,6 +14,9 @@
 // how it was read (text_encoding.h). Nothing if the file cannot be read or is
 // no regular file.
 std::optional<FileReading> OpenTextFile(const QString& path);
+// The same file read in the encoding the user chose instead.
+std::optional<FileReading> OpenTextFileAs(const QString& path,
+                                          yamikaze::codec::FileEncoding encoding);
 
 // The same, the text alone; nothing for a file that is no text too.
 std::optional<QString> ReadTextFile(const QString& path);

@@ -1,12 +1,11 @@
 // The page's one way into the engine and the codec, exported to JavaScript
 // through embind: Convert, StreamingConverter (the engine worker's, for a
 // text that it converts in pieces), and the text-file codec the window and
-// the filter share (DetectEncoding, DecodeFile, EncodeCp932). Texts cross as UTF-16 code
-// units in a Uint16Array each way, so that every code unit, a lone surrogate
-// too, comes through unchanged, and a megabyte crosses in a few milliseconds
-// (embind's own std::u16string either builds the returned string one code
-// unit at a time or decodes it as UTF-16, which turns a lone surrogate into
-// U+FFFD); bytes cross as a Uint8Array. An allocation that fails throws a
+// the filter share (DetectEncoding, DecodeFile, DecodeFileAs, EncodeCp932). Texts cross as UTF-16
+// code units in a Uint16Array each way, so that every code unit, a lone surrogate too, comes
+// through unchanged, and a megabyte crosses in a few milliseconds (embind's own std::u16string
+// either builds the returned string one code unit at a time or decodes it as UTF-16, which turns a
+// lone surrogate into U+FFFD); bytes cross as a Uint8Array. An allocation that fails throws a
 // RangeError("out of memory") into the caller, and the module stays usable.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -56,12 +55,31 @@ std::string NameOf(codec::FileEncoding encoding) {
                                                   : std::string(codec::EncodingName(encoding));
 }
 
+// Every encoding a file is read in, in the order the page offers them.
+constexpr codec::FileEncoding kEncodings[] = {
+    codec::FileEncoding::Utf8,    codec::FileEncoding::Cp932,   codec::FileEncoding::EucJp,
+    codec::FileEncoding::Utf16Le, codec::FileEncoding::Utf16Be, codec::FileEncoding::Iso2022Jp};
+
+codec::FileEncoding EncodingNamed(const std::string& name) {
+  for (const codec::FileEncoding encoding : kEncodings)
+    if (codec::EncodingName(encoding) == name) return encoding;
+  return codec::FileEncoding::NotText;
+}
+
+val ReadableTo(const codec::EncodingSet& readable) {
+  val names = val::array();
+  for (const codec::FileEncoding encoding : kEncodings)
+    if (readable.Has(encoding)) names.call<void>("push", NameOf(encoding));
+  return names;
+}
+
 val DetectionTo(const codec::Detection& detection) {
   val result = val::object();
   result.set("encoding", NameOf(detection.encoding));
   result.set("markSize", static_cast<double>(detection.markSize));
   result.set("guessed", detection.guessed);
   result.set("alternative", detection.guessed ? NameOf(detection.alternative) : std::string());
+  result.set("readable", ReadableTo(detection.readable));
   return result;
 }
 
@@ -108,26 +126,35 @@ class StreamingUnits {
   yamikaze::StreamingConverter converter_;
 };
 
-// DetectEncoding(bytes: Uint8Array) -> {encoding, markSize, guessed, alternative}:
-// encoding "Shift_JIS", "UTF-8", "UTF-16LE", "UTF-16BE", "EUC-JP", "ISO-2022-JP"
-// or "not text"; alternative the other encoding the bytes read in when guessed.
+// DetectEncoding(bytes: Uint8Array) -> {encoding, markSize, guessed, alternative,
+// readable}: encoding "Shift_JIS", "UTF-8", "UTF-16LE", "UTF-16BE", "EUC-JP",
+// "ISO-2022-JP" or "not text"; alternative the other encoding the bytes read
+// in when guessed; readable the names of those that read every byte.
 val DetectEncoding(const val& bytes) {
   return OrOutOfMemory([&] { return DetectionTo(codec::DetectEncoding(BytesFrom(bytes))); });
+}
+
+val FileTextTo(const codec::FileText& read) {
+  val result = DetectionTo(read.detection);
+  result.set("text", UnitsTo(read.decoded.text));
+  result.set("replaced", static_cast<double>(read.decoded.replaced));
+  result.set("firstBad",
+             read.decoded.firstBad ? static_cast<double>(*read.decoded.firstBad) : -1.0);
+  return result;
 }
 
 // DecodeFile(bytes: Uint8Array) -> the same, and text (Uint16Array, without
 // the byte-order mark), replaced (sequences read as U+FFFD) and firstBad (the
 // offset of the first, or -1).
 val DecodeFile(const val& bytes) {
-  return OrOutOfMemory([&] {
-    const codec::FileText read = codec::ReadFileText(BytesFrom(bytes));
-    val result = DetectionTo(read.detection);
-    result.set("text", UnitsTo(read.decoded.text));
-    result.set("replaced", static_cast<double>(read.decoded.replaced));
-    result.set("firstBad",
-               read.decoded.firstBad ? static_cast<double>(*read.decoded.firstBad) : -1.0);
-    return result;
-  });
+  return OrOutOfMemory([&] { return FileTextTo(codec::ReadFileText(BytesFrom(bytes))); });
+}
+
+// DecodeFileAs(bytes: Uint8Array, encoding: string) -> the same, the bytes
+// read in the encoding the user chose (its name as above): no guess.
+val DecodeFileAs(const val& bytes, const std::string& encoding) {
+  return OrOutOfMemory(
+      [&] { return FileTextTo(codec::ReadFileTextAs(BytesFrom(bytes), EncodingNamed(encoding))); });
 }
 
 // EncodeCp932(units: Uint16Array) -> Uint8Array, or null when a code unit has
@@ -149,5 +176,6 @@ EMSCRIPTEN_BINDINGS(yamikaze) {
       .function("Finish", &StreamingUnits::Finish);
   emscripten::function("DetectEncoding", &DetectEncoding);
   emscripten::function("DecodeFile", &DecodeFile);
+  emscripten::function("DecodeFileAs", &DecodeFileAs);
   emscripten::function("EncodeCp932", &EncodeCp932);
 }

@@ -49,22 +49,30 @@ const CodePage932 = (() => {
   // 'UTF-16LE', 'UTF-16BE', 'EUC-JP', 'ISO-2022-JP' or 'not text'), guessed,
   // alternative (the other encoding they read in, when guessed), text (without
   // the byte-order mark), replaced (sequences read as U+FFFD), firstBad (the
-  // offset of the first, or -1) }.
+  // offset of the first, or -1), readable (the encodings that read every
+  // byte) }.
   function readFile(bytes) {
     const read = module.DecodeFile(bytes);
     return { ...read, text: fromUnits(read.text) };
   }
 
-  // Which encoding the bytes are in: { encoding, markSize, guessed, alternative }.
+  // The same bytes read in the encoding the user chose instead: no guess.
+  function readFileAs(bytes, encoding) {
+    const read = module.DecodeFileAs(bytes, encoding);
+    return { ...read, text: fromUnits(read.text) };
+  }
+
+  // Which encoding the bytes are in: { encoding, markSize, guessed, alternative, readable }.
   const detect = (bytes) => module.DetectEncoding(bytes);
 
-  return { encode, readFile, detect, prepare };
+  return { encode, readFile, readFileAs, detect, prepare };
 })();
 
 // Files as the desktop program reads and writes them.
 const TextFile = (() => {
   // A file's bytes read as the desktop program reads them: see CodePage932.readFile.
   const readBytes = (bytes) => CodePage932.readFile(bytes);
+  const readBytesAs = (bytes, encoding) => CodePage932.readFileAs(bytes, encoding);
 
   // The text alone ('' for a file that is no text).
   const decodeBytes = (bytes) => readBytes(bytes).text;
@@ -77,6 +85,14 @@ const TextFile = (() => {
     if (reading.replaced > 0) notices.push(Texts.replacedNotice.replace('%1', String(reading.replaced)).replace('%2', String(reading.firstBad + 1)));
     return notices.length > 0 ? notices.join('\n') : null;
   }
+
+  // The encodings a notice about a file offers to read it in instead, in the
+  // order of their buttons in the message box (index.html).
+  const kReopenEncodings = ['UTF-8', 'Shift_JIS', 'EUC-JP'];
+
+  // The other encodings that read the whole file, which its notice offers.
+  const otherReadings = (reading) =>
+    kReopenEncodings.filter((encoding) => encoding !== reading.encoding && reading.readable.includes(encoding));
 
   // A file's text as the input box holds it: a line ends at CR LF, at a CR
   // alone, at an LF alone or at the end of the text, and every line is
@@ -93,11 +109,13 @@ const TextFile = (() => {
     return boxText.replace(/\r\n|\r|\n/g, '\r\n') + '\r\n';
   }
 
-  return { readBytes, decodeBytes, noticeOf, boxText, fileText, ready: CodePage932.prepare };
+  return { readBytes, readBytesAs, decodeBytes, noticeOf, otherReadings, boxText, fileText, ready: CodePage932.prepare };
 })();
 // End of the codec section.
 
-// The message boxes, as promises: ask() resolves to true on はい, tell() when OK is pressed.
+// The message boxes, as promises: ask() resolves to true on はい, tell() when
+// OK is pressed, tellWithChoices() to the encoding of the reopen button
+// pressed, or null on OK.
 const Prompts = (() => {
   const box = () => document.getElementById('messageBox');
 
@@ -116,6 +134,7 @@ const Prompts = (() => {
       yes.onclick = answer(true);
       no.onclick = answer(false);
       ok.onclick = answer(true);
+      for (const reopen of dialog.querySelectorAll('.reopen')) reopen.onclick = answer(reopen.dataset.encoding);
       // Esc is the question's No and the message's OK.
       dialog.oncancel = (event) => {
         event.preventDefault();
@@ -126,9 +145,17 @@ const Prompts = (() => {
     });
   }
 
+  // Which buttons show besides the answers: the reopen buttons of `encodings`.
+  const reopens = (encodings = []) =>
+    Object.fromEntries(Array.from(box().querySelectorAll('.reopen'), (button) => [button.id, encodings.includes(button.dataset.encoding)]));
+
   return {
-    ask: (question) => show(question, { answerYes: true, answerNo: true, answerOk: false }),
-    tell: (message) => show(message, { answerYes: false, answerNo: false, answerOk: true }),
+    ask: (question) => show(question, { answerYes: true, answerNo: true, answerOk: false, ...reopens() }),
+    tell: (message) => show(message, { answerYes: false, answerNo: false, answerOk: true, ...reopens() }),
+    async tellWithChoices(message, encodings) {
+      const answer = await show(message, { answerYes: false, answerNo: false, answerOk: true, ...reopens(encodings) });
+      return typeof answer === 'string' ? answer : null;
+    },
   };
 })();
 
@@ -483,8 +510,59 @@ const Form1 = (() => {
       work.end();
     }
     performance.measure('yamikaze-open', 'yamikaze-open-start');
+    await tellNotice(reading, bytes, isCurrent);
+  }
+
+  // The notice about a file read offers its other readings; choosing one
+  // reads the same bytes again.
+  async function tellNotice(reading, bytes, isCurrent) {
     const notice = TextFile.noticeOf(reading);
-    if (notice !== null && isCurrent()) await Prompts.tell(notice);
+    if (notice === null || !isCurrent()) return;
+    const others = TextFile.otherReadings(reading);
+    if (others.length === 0) {
+      await Prompts.tell(notice);
+      return;
+    }
+    const encoding = await Prompts.tellWithChoices(notice, others);
+    if (encoding !== null && isCurrent()) await reopen(bytes, encoding, isCurrent);
+  }
+
+  // The input box's text replaced as one edit, so that one undo (Ctrl+Z)
+  // gives back what the open gave; a large text, which shows in a view that
+  // takes no edits, is put in as the open put it, behind the work strip.
+  // キャンセル leaves the box with what the open gave.
+  async function reopen(bytes, encoding, isCurrent) {
+    let stopped = false;
+    const current = () => !stopped && isCurrent();
+    const long = bytes.length >= kLongFile;
+    const work = Work.begin(Notes.reading, () => (stopped = true), long);
+    if (long) await afterPaint();
+    let reading;
+    try {
+      reading = TextFile.readBytesAs(bytes, encoding);
+    } catch (error) {
+      work.end();
+      if (!isOutOfMemory(error)) throw error;
+      await Prompts.tell(Texts.outOfMemory);
+      return;
+    }
+    const box = element('textinput');
+    const text = TextFile.boxText(reading.text);
+    if (text.length >= LargeText.kLargeText || LargeText.inView(box)) await fillLarge(box, text, work, current);
+    else {
+      if (current() && !replaceAsOneEdit(box, text)) LargeText.fill(box, text);
+      work.end();
+    }
+    if (current()) await tellNotice(reading, bytes, current);
+  }
+
+  function replaceAsOneEdit(box, text) {
+    box.focus();
+    box.select();
+    const replaced = document.execCommand(text === '' ? 'delete' : 'insertText', false, text);
+    box.setSelectionRange(0, 0);
+    box.scrollTop = 0;
+    return replaced && box.value === text;
   }
 
   async function open() {

@@ -16,6 +16,11 @@ class ScriptedPrompts final : public Prompts {
   std::deque<std::optional<QString>> fileNames;
   // The answers to the questions in turn; true is Yes.
   std::deque<bool> answers;
+  // The answers to the messages with choices in turn: the index of the choice,
+  // or nothing for OK; OK when none is left.
+  std::deque<std::optional<qsizetype>> choices;
+  // The choices each such message offered, in order.
+  QList<QStringList> offered;
   // What was shown, in order: "open dialog", "save dialog", "question: ...",
   // "message: ...", "detail: ..." after a message with a detail. A prompt
   // with no answer left records "unanswered".
@@ -40,6 +45,16 @@ class ScriptedPrompts final : public Prompts {
   void tellWithDetail(const QString& message, const QString& detail) override {
     tell(message);
     shown << QStringLiteral("detail: ") + detail;
+  }
+
+  std::optional<qsizetype> tellWithChoices(const QString& message,
+                                           const QStringList& offer) override {
+    tell(message);
+    offered << offer;
+    if (choices.empty()) return std::nullopt;
+    const std::optional<qsizetype> choice = choices.front();
+    choices.pop_front();
+    return choice;
   }
 
  private:

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "conversion.h"
 #include "differential_seed.h"
@@ -161,6 +162,10 @@ class MessageBoxPrompts final : public Prompts {
   void tellWithDetail(const QString& message, const QString& detail) override {
     boxes_.tellWithDetail(message, detail);
   }
+  std::optional<qsizetype> tellWithChoices(const QString& message,
+                                           const QStringList& choices) override {
+    return boxes_.tellWithChoices(message, choices);
+  }
 
  private:
   std::optional<QString> nextFileName() {
@@ -184,6 +189,10 @@ class MessageBoxAnswerer {
     look_.start(10);
   }
   QStringList seen;
+  // The captions of buttons pressed instead of keys, box by box, first.
+  std::deque<QString> clicks;
+  // Runs as each box is answered, before the key or the click.
+  std::function<void()> beforeAnswer;
 
  private:
   void look(const QObject& window) {
@@ -204,6 +213,14 @@ class MessageBoxAnswerer {
       seen << QStringLiteral("under a progress dialog");
     answered_ = box;
     sinceAnswer_.start();
+    if (beforeAnswer) beforeAnswer();
+    if (!clicks.empty()) {
+      const QString caption = clicks.front();
+      clicks.pop_front();
+      for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->text() == caption) return button->click();
+      seen << QStringLiteral("no button ") + caption;
+    }
     const Qt::Key key = keys_.empty() ? Qt::Key_Return : keys_.front();
     if (!keys_.empty()) keys_.pop_front();
     QTest::keyClick(box, key);
@@ -252,6 +269,7 @@ class LongWorkTest : public QObject {
   void largeOpenTellsWhatItRead();
   void largeOpenAndSaveAskWithNoProgressDialog_data();
   void largeOpenAndSaveAskWithNoProgressDialog();
+  void largeReopenIsOneEditToldWithNoProgressDialog();
   void largeConvertGivesTheInstantTextAndUndoes();
   void largeSaveWritesTheInstantBytes_data();
   void largeSaveWritesTheInstantBytes();
@@ -437,6 +455,34 @@ void LongWorkTest::largeOpenAndSaveAskWithNoProgressDialog() {
             EncodeUtf8(form_->outputtxt().text() + QStringLiteral("\r\n")));
   else
     QVERIFY(!QFile::exists(path(target)));
+}
+
+// A large file read again in another encoding goes the long way too: what
+// that reading tells (here of a byte the file gained meanwhile) shows with the
+// progress dialog gone, and one Ctrl+Z gives back what the open gave.
+void LongWorkTest::largeReopenIsOneEditToldWithNoProgressDialog() {
+  QByteArray guessed;  // ﾈｺ in code page 932 reads as Ⱥ in UTF-8
+  while (guessed.size() <= kLongWorkBytes) guessed += "\xC8\xBA\r\n";
+  WriteBytes(path("large.txt"), guessed);
+  const QString opened = *ReadTextFile(path("large.txt"));
+  MessageBoxPrompts prompts(form_.get());
+  form_->findChild<FileCommands*>(QStringLiteral("fileCommands"))->usePrompts(&prompts);
+  prompts.fileNames.push_back(path("large.txt"));
+
+  MessageBoxAnswerer answerer(*form_, {});
+  answerer.clicks = {QStringLiteral("UTF-8 として開き直す")};
+  bool changed = false;
+  answerer.beforeAnswer = [&] {
+    if (!std::exchange(changed, true)) WriteBytes(path("large.txt"), guessed + "\x85\x40");
+  };
+  trigger("open");
+
+  QCOMPARE(answerer.seen, (QStringList{kGuessed, kReplaced.arg(guessed.size() + 1)}));
+  QString reopened;
+  for (qsizetype at = 0; at < guessed.size(); at += 4) reopened += QStringLiteral("\u023A\r\n");
+  QCOMPARE(form_->textinput().text(), reopened + QStringLiteral("\uFFFD@\r\n"));
+  undo("textinput");
+  QCOMPARE(form_->textinput().text(), opened);
 }
 
 void LongWorkTest::largeConvertGivesTheInstantTextAndUndoes() {

@@ -4,10 +4,13 @@
 // breaks a line inside a word. Counts and positions take ten digits, the
 // widest a file the program can hold gives. The screen is a desktop's
 // (desktop_screen.json), where Qt lets a box grow to 500 pixels before it
-// breaks lines.
+// breaks lines. A notice's reopen buttons show their whole caption, and the
+// box with all of them stays on the screen.
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "fonts.h"
@@ -57,6 +60,27 @@ QStringList LinesTooWide(const QMessageBox& box) {
   return tooWide;
 }
 
+// The box's buttons whose caption is cut, and the box itself when it is
+// wider than the screen; empty when all is whole.
+QStringList ButtonsCut(const QMessageBox& box) {
+  QStringList cut;
+  for (const QPushButton* button : box.findChildren<QPushButton*>()) {
+    const int width = button->fontMetrics().horizontalAdvance(button->text());
+    if (button->width() < button->sizeHint().width() || button->contentsRect().width() < width)
+      cut << QStringLiteral("%1 (%2 px in %3)").arg(button->text()).arg(width).arg(button->width());
+  }
+  const int screen = box.screen()->availableGeometry().width();
+  if (box.frameGeometry().width() > screen)
+    cut << QStringLiteral("the box (%1 px on %2)").arg(box.frameGeometry().width()).arg(screen);
+  return cut;
+}
+
+// The reopen buttons; a notice offers two at most, the file being read in
+// the third.
+const QStringList kEveryReopen{QStringLiteral("UTF-8 として開き直す"),
+                               QStringLiteral("Shift_JIS として開き直す"),
+                               QStringLiteral("EUC-JP として開き直す")};
+
 }  // namespace
 
 class MessageBoxesTest : public QObject {
@@ -71,11 +95,13 @@ void MessageBoxesTest::everyLineFitsTheBox_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("question");
   QTest::addColumn<bool>("windowFont");
+  QTest::addColumn<QStringList>("choices");  // the buttons beside OK
 
   struct Shown {
     const char* name;
     QString text;
     bool question;
+    QStringList choices = {};
   };
   const Shown shown[] = {
       {"read error", QStringLiteral("ファイルの読み出しエラーです"), false},
@@ -97,10 +123,17 @@ void MessageBoxesTest::everyLineFitsTheBox_data() {
        GuessNotice(QStringLiteral("EUC-JP"), QStringLiteral("Shift_JIS")) + u'\n' +
            kWidestReplacedNotice,
        false},
+      // The widest notice with the widest pair of buttons.
+      {"replaced bytes, two reopen buttons", kWidestReplacedNotice, false, kEveryReopen.mid(1)},
+      {"guessed, two reopen buttons",
+       GuessNotice(QStringLiteral("Shift_JIS"), QStringLiteral("EUC-JP")), false,
+       QStringList{kEveryReopen[0], kEveryReopen[2]}},
   };
   for (const Shown& one : shown) {
-    QTest::addRow("%s, the box's font", one.name) << one.text << one.question << false;
-    QTest::addRow("%s, the window's font", one.name) << one.text << one.question << true;
+    QTest::addRow("%s, the box's font", one.name)
+        << one.text << one.question << false << one.choices;
+    QTest::addRow("%s, the window's font", one.name)
+        << one.text << one.question << true << one.choices;
   }
 }
 
@@ -108,6 +141,7 @@ void MessageBoxesTest::everyLineFitsTheBox() {
   QFETCH(QString, text);
   QFETCH(bool, question);
   QFETCH(bool, windowFont);
+  QFETCH(QStringList, choices);
   const QFont boxFont = QApplication::font();
   if (windowFont) QApplication::setFont(GothicFont(12));
 
@@ -119,11 +153,13 @@ void MessageBoxesTest::everyLineFitsTheBox() {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box) qFatal("the modal window is no message box");
     shownText = box->text();
-    tooWide = LinesTooWide(*box);
+    tooWide = LinesTooWide(*box) + ButtonsCut(*box);
     box->done(QMessageBox::No);
   });
   if (question)
     prompts.ask(text);
+  else if (!choices.isEmpty())
+    prompts.tellWithChoices(text, choices);
   else
     prompts.tell(text);
   QApplication::setFont(boxFont);

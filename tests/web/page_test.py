@@ -234,6 +234,17 @@ class PageDriver(unittest.TestCase):
         self.cdp("Input.dispatchKeyEvent", type="rawKeyDown", commands=["paste"], **key)
         self.cdp("Input.dispatchKeyEvent", type="keyUp", **key)
 
+    def press_undo(self):
+        """Ctrl+Z."""
+        key = {"key": "z", "code": "KeyZ", "windowsVirtualKeyCode": 90, "modifiers": CTRL}
+        self.cdp("Input.dispatchKeyEvent", type="rawKeyDown", commands=["undo"], **key)
+        self.cdp("Input.dispatchKeyEvent", type="keyUp", **key)
+
+    def reopen_buttons(self):
+        """The ids of the message box's reopen buttons that show, in order."""
+        return self.js("return Array.from(document.querySelectorAll('#messageBox .reopen'))"
+                       ".filter(b => !b.hidden).map(b => b.id);")
+
     def ax_name(self, element_id):
         """The name the browser gives the element for screen readers."""
         document = self.cdp("DOM.getDocument")["root"]["nodeId"]
@@ -327,6 +338,12 @@ class PageDriver(unittest.TestCase):
         self.wait_for(self.message, "the message")
         yield "message"
         self.click("answerNo")
+        guessed = self.files / "guessed.txt"
+        guessed.write_bytes(b"\xc8\xba\r\n")
+        self.driver.find_element("id", "open").send_keys(str(guessed))
+        self.wait_for(self.message, "the notice")
+        yield "notice with reopen buttons"
+        self.click("answerOk")
         self.js("document.getElementById('textinput').value = 'ヨロシク\\n'.repeat(200000);")
         self.click("Command1")
         self.wait_for(lambda: self.js("return LargeText.inView(document.getElementById('outputtxt'));"), "the view")
@@ -670,6 +687,52 @@ class PageTest(PageDriver):
         self.settle()
         self.assertEqual(self.value("textinput"), "よ\ufffd\n")
 
+    def test_notice_offers_the_other_readings_and_reopens_as_one_undo(self):
+        """A notice offers, beside OK, the other encodings that read the whole
+        file; pressing one reads it again into the input box as one edit, and
+        Ctrl+Z gives back what the open gave."""
+        self.load()
+        damaged = "よろしくよろしく".encode() + b"\xff"  # FF: Windows' Shift_JIS reads it, EUC-JP does not
+        cases = [
+            ("guessed, reopened as EUC-JP", b"\xb1\xdd", ["reopenEucJp"], "reopenEucJp", "榎\n", "ｱﾝ\n"),
+            ("guessed, reopened as UTF-8", b"\xc8\xba\r\n", ["reopenUtf8", "reopenEucJp"], "reopenUtf8",
+             "\u023a\n", "ﾈｺ\n"),
+            ("damaged UTF-8, reopened as Shift_JIS", damaged, ["reopenShiftJis"], "reopenShiftJis",
+             "繧医ｍ縺励￥繧医ｍ縺励￥\uf8f3\n", "よろしくよろしく\ufffd\n"),
+            ("OK keeps the reading", b"\xb1\xdd", ["reopenEucJp"], "answerOk", "ｱﾝ\n", None),
+            ("no other reading: OK alone", b"\x85\x40", [], "answerOk", "\ufffd@\n", None),
+        ]
+        for name, data, buttons, pressed, shown_text, opened in cases:
+            with self.subTest(name):
+                self.js("document.getElementById('textinput').value = 'old';")
+                self.driver.find_element("id", "open").send_keys(self.write_file("reopen.txt", data))
+                self.wait_for(self.message, "the notice")
+                self.assertEqual(self.reopen_buttons(), buttons)
+                self.assertEqual(self.focused(), "answerOk")
+                self.click(pressed)
+                self.wait_for(lambda: self.message() is None and self.value("textinput") == shown_text,
+                              "the text read")
+                self.settle()
+                self.assertIsNone(self.message())
+                if opened is None:
+                    continue
+                self.assertEqual(self.focused(), "textinput")
+                self.press_undo()
+                self.wait_for(lambda: self.value("textinput") == opened, "the open's text back")
+
+    def test_large_file_reopens_in_its_view(self):
+        """A large file read again fills the box's view as the open did."""
+        self.load()
+        self.driver.find_element("id", "open").send_keys(self.write_file("large.txt", b"\xc8\xba\r\n" * (1 << 19)))
+        self.wait_for(self.message, "the notice")
+        self.assertEqual(self.reopen_buttons(), ["reopenUtf8", "reopenEucJp"])
+        self.click("reopenUtf8")
+        reopened = "return document.getElementById('textinput').value === '\\u023a\\n'.repeat(1 << 19);"
+        self.wait_for(lambda: self.js(reopened), "the text read again")
+        self.wait_for(lambda: self.js("return document.getElementById('work').hidden;"), "the work strip to go")
+        self.assertTrue(self.js("return LargeText.inView(document.getElementById('textinput'));"))
+        self.assertIsNone(self.message())
+
     def test_opening_the_same_file_again_reads_it_again(self):
         self.load()
         path = self.write_file("again.txt", "よろしく".encode("cp932"))
@@ -909,6 +972,19 @@ class PageTest(PageDriver):
                 self.assertEqual(broken, [])
                 self.click("answerOk")
                 self.wait_for(lambda: self.message() is None, "the message box to close")
+        # The widest pair of reopen buttons: each caption on one line, the box
+        # within the window.
+        self.js("Prompts.tellWithChoices(arguments[0], ['Shift_JIS', 'EUC-JP']);", messages[-1])
+        self.wait_for(self.message, "the message box")
+        self.assertEqual(self.reopen_buttons(), ["reopenShiftJis", "reopenEucJp"])
+        fits = self.js(
+            "const ok = document.getElementById('answerOk').getBoundingClientRect().height;"
+            "const box = document.getElementById('messageBox').getBoundingClientRect();"
+            "return Array.from(document.querySelectorAll('#messageBox .reopen')).filter(b => !b.hidden)"
+            "  .map(b => b.getBoundingClientRect().height <= ok + 1 && b.scrollWidth <= b.clientWidth)"
+            "  .concat([box.left >= 0 && box.right <= innerWidth]);")
+        self.assertEqual(fits, [True] * 3)
+        self.click("answerOk")
 
     def test_escape_closes_the_front_panel_wherever_the_focus_is(self):
         self.load()
