@@ -16,10 +16,7 @@ fi
 
 source tests/e2e/desktop.sh
 source tests/e2e/input_methods.sh
-work=$(mktemp -d)
-pids=()
-trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-im_session "$work"
+im_session_of_its_own
 export FCITX_ADDON_DIRS=$build/fcitx5-addon/lib:/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/fcitx5
 export XDG_DATA_DIRS=$build/fcitx5-addon/share:/usr/share
 fcitx5_use_anthy

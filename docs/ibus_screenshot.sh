@@ -15,10 +15,7 @@ fi
 source tests/e2e/desktop.sh
 source tests/e2e/input_methods.sh
 # A home of its own: nothing of the user's ibus settings is read or changed.
-work=$(mktemp -d)
-pids=()
-trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-im_session "$work"
+im_session_of_its_own
 export IBUS_COMPONENT_PATH=$build/ibus/component:/usr/share/ibus/component
 mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
 printf '[Settings]\ngtk-font-name=IPAGothic 16\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"

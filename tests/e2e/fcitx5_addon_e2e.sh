@@ -52,60 +52,16 @@ start_fcitx5() {
 bus_mark() { wc -l <"$work/bus.log"; }
 bus_since() { tail -n +"$(($1 + 1))" "$work/bus.log"; }
 
-# The compositions fcitx5 has shown the field since the mark, one a line:
-# the pieces of each preedit signal joined.
-compositions_since() {
-  bus_since "$1" | awk '
-    /^(signal|method call|method return|error) / {
-      if (inside) print text
-      inside = $0 ~ /interface=org\.fcitx\.Fcitx\.InputContext1; member=UpdateFormattedPreedit$/
-      text = ""
-      next
-    }
-    inside && /^ *string "/ {
-      piece = $0
-      sub(/^ *string "/, "", piece)
-      sub(/"$/, "", piece)
-      text = text piece
-    }
-    END { if (inside) print text }'
-}
-
+# The compositions fcitx5 has shown the field since the mark, one a line,
+# with each piece's format or without.
+compositions_since() { bus_since "$1" | im_compositions; }
+formatted_compositions_since() { bus_since "$1" | im_compositions formatted; }
 composition_shown_since() { compositions_since "$1" | grep -qxF "$2"; }
-
-# The same with each piece's format (fcitx5's TextFormatFlags: 16 is the
-# highlight of the segment being converted) before it: 16:日本|0:の.
-formatted_compositions_since() {
-  bus_since "$1" | awk '
-    /^(signal|method call|method return|error) / {
-      if (inside) print text
-      inside = $0 ~ /interface=org\.fcitx\.Fcitx\.InputContext1; member=UpdateFormattedPreedit$/
-      text = ""
-      next
-    }
-    inside && /^ *string "/ {
-      piece = $0
-      sub(/^ *string "/, "", piece)
-      sub(/"$/, "", piece)
-      next
-    }
-    inside && /^ *int32 / && piece != "" {
-      text = text (text == "" ? "" : "|") $2 ":" piece
-      piece = ""
-    }
-    END { if (inside) print text }'
-}
-
 formatted_composition_shown_since() { formatted_compositions_since "$1" | grep -qxF "$2"; }
 
 # True when the field has set up its input context and given it the focus
 # since the mark: keys typed after that go through fcitx5.
-input_context_focused_since() {
-  bus_since "$1" | awk '
-    /^method call .*member=SetCapability$/ { told = 1 }
-    /^method call .*interface=org\.fcitx\.Fcitx\.InputContext1; member=FocusIn$/ { focused = 1 }
-    END { exit !(told && focused) }'
-}
+input_context_focused_since() { bus_since "$1" | im_context_focused; }
 
 # The panel's entry for the add-on as fcitx5 last showed it since the mark
 # (key:label:icon:...).

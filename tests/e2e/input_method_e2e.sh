@@ -49,39 +49,8 @@ bus_recorded() {
   [ -s "$work/bus.log" ]
 }
 
-# The interface of the program's input context on the bus, and the members
-# by which the program sets it up and the input method shows it a composition.
-readonly context_interface='(org\.freedesktop\.IBus\.InputContext|org\.fcitx\.Fcitx\.InputContext1)'
-
-# True when the program has set up its input context (told the input method
-# what it can show) and given it the focus, in either order: keys typed after
-# that go to the input method, none straight into the box.
-input_context_focused() {
-  awk -v focus_in="^method call .*interface=$context_interface; member=FocusIn\$" '
-    /^method call .*member=SetCapabilit(y|ies)$/ { told = 1 }
-    $0 ~ focus_in { focused = 1 }
-    END { exit !(told && focused) }' "$work/bus.log"
-}
-
-# The compositions the input method has shown the program so far, one a line:
-# the strings of each of its preedit signals (ibus: the text and the names
-# of its types; fcitx5: the pieces, which make the text).
-compositions() {
-  awk -v preedit="^signal .*interface=$context_interface; member=(UpdatePreeditText|UpdateFormattedPreedit)\$" '
-    /^(signal|method call|method return|error) / {
-      if (inside) print text
-      inside = $0 ~ preedit
-      text = ""
-      next
-    }
-    inside && /^ *string "/ {
-      piece = $0
-      sub(/^ *string "/, "", piece)
-      sub(/"$/, "", piece)
-      if (piece !~ /^IBus(Text|AttrList|Attribute)$/) text = text piece
-    }
-    END { if (inside) print text }' "$work/bus.log"
-}
+input_context_focused() { im_context_focused <"$work/bus.log"; }
+compositions() { im_compositions <"$work/bus.log"; }
 
 composition_is() { [ "$(compositions | tail -n 1)" = "$1" ]; }
 

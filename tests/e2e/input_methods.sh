@@ -22,6 +22,16 @@ im_session() {
   pids+=("$DBUS_SESSION_BUS_PID")
 }
 
+# The same for a script that runs outside desktop_start (a screenshot's, under
+# xvfb-run): a work folder of its own, which goes at the end with every
+# process in pids.
+im_session_of_its_own() {
+  work=$(mktemp -d)
+  pids=()
+  trap 'desktop_cleanup; desktop_remove_work "$work"' EXIT
+  im_session "$work"
+}
+
 # fcitx5's settings: anthy in force from the start, beside the US keyboard.
 fcitx5_use_anthy() {
   mkdir -p "$XDG_CONFIG_HOME/fcitx5"
@@ -101,6 +111,50 @@ ibus_engine_in_force() {
   ibus engine "$1" >/dev/null 2>&1 || true
   [ "$(ibus engine 2>/dev/null)" = "$1" ]
 }
+
+# What dbus-monitor recorded of the input method's bus (standard input) tells
+# what it showed the program and the program told it.
+
+# True when the program has set up its input context (told the input method
+# what it can show) and given it the focus, in either order: keys typed after
+# that go to the input method, none straight into the program.
+im_context_focused() {
+  awk -v focus_in="^method call .*interface=$im_context_interface; member=FocusIn\$" '
+    /^method call .*member=SetCapabilit(y|ies)$/ { told = 1 }
+    $0 ~ focus_in { focused = 1 }
+    END { exit !(told && focused) }'
+}
+
+# The compositions the input method has shown the program, one a line: the
+# strings of each of its preedit signals (ibus: the text, less the names of
+# its types; fcitx5: the pieces, which make the text). With "formatted",
+# fcitx5's pieces each after its format (TextFormatFlags: 16 is the
+# highlight of the segment being converted): 16:日本|0:の.
+im_compositions() {
+  awk -v formatted="${1:-}" \
+    -v preedit="^signal .*interface=$im_context_interface; member=(UpdatePreeditText|UpdateFormattedPreedit)\$" '
+    /^(signal|method call|method return|error) / {
+      if (inside) print text
+      inside = $0 ~ preedit
+      text = ""
+      next
+    }
+    inside && /^ *string "/ {
+      piece = $0
+      sub(/^ *string "/, "", piece)
+      sub(/"$/, "", piece)
+      if (!formatted && piece !~ /^IBus(Text|AttrList|Attribute)$/) text = text piece
+      next
+    }
+    formatted && inside && /^ *int32 / && piece != "" {
+      text = text (text == "" ? "" : "|") $2 ":" piece
+      piece = ""
+    }
+    END { if (inside) print text }'
+}
+
+# The interface of a program's input context on the bus, ibus's or fcitx5's.
+readonly im_context_interface='(org\.freedesktop\.IBus\.InputContext|org\.fcitx\.Fcitx\.InputContext1)'
 
 # Starts a text field of tests/e2e/fields through the input method module
 # (ibus, fcitx), its text in $work/field.txt, and gives it the keyboard. Sets
