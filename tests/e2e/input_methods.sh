@@ -1,7 +1,8 @@
 # Shared by the tests and screenshots that type through a real input method
-# (fcitx5 or ibus-daemon): a private session for it, its start, and a text
-# field of another program that prints what it holds. Sourced after
-# desktop.sh, whose poll, fail and pids it uses; not run.
+# (fcitx5 or ibus-daemon): a private session for it, its start, what its bus
+# carried to and from the program, and a text field of another program that
+# prints what it holds. Sourced after desktop.sh, whose poll, fail and pids
+# it uses; not run.
 #
 # Every start waits for the input method itself (its add-ons loaded and its
 # bus name held, or its engine in force), up to desktop.sh's ceiling.
