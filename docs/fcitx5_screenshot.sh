@@ -11,60 +11,29 @@ build=$(realpath "${1:-build}")
 packaging/install-build-deps packaging/screenshot-deps.txt
 
 if [ -z "${YAMIKAZE_ON_XVFB:-}" ]; then
-  YAMIKAZE_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 760x440x24 -dpi 96" dbus-run-session -- "$0" "$@"
+  YAMIKAZE_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 760x440x24 -dpi 96" "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pids=()
-trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
-export PATH=/usr/bin:$PATH LC_ALL=C.UTF-8 NO_AT_BRIDGE=1
-export HOME=$work XDG_CONFIG_HOME=$work/.config
-mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
+source tests/e2e/desktop.sh
+source tests/e2e/input_methods.sh
+im_session_of_its_own
 export FCITX_ADDON_DIRS=$build/fcitx5-addon/lib:/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/fcitx5
 export XDG_DATA_DIRS=$build/fcitx5-addon/share:/usr/share
-cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
-[Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=anthy
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=anthy
-Layout=
-
-[GroupOrder]
-0=Default
-PROFILE
-printf '[Behavior]\nActiveByDefault=True\n' >"$XDG_CONFIG_HOME/fcitx5/config"
+fcitx5_use_anthy
+mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
 printf 'Enabled=True\n' >"$XDG_CONFIG_HOME/fcitx5/conf/yamikaze.conf"
 
-# Waits up to 30 seconds for the command to succeed.
-wait_for() {
-  local tries
-  for tries in $(seq 300); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "fcitx5_screenshot.sh: gave up waiting for: $*" >&2
-  exit 1
-}
+trayer_shown() { xdotool search --class trayer >/dev/null 2>&1; }
 
 openbox >/dev/null 2>&1 &
 pids+=($!)
-wait_for xprop -root _NET_SUPPORTING_WM_CHECK
+poll wm_has_screen || fail "openbox did not take the screen"
 xsetroot -solid '#2f4f6f'
 trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
 pids+=($!)
-wait_for xdotool search --class trayer
-fcitx5 --disable=all --enable=keyboard,anthy,xcb,xim,dbus,dbusfrontend,classicui,yamikaze \
-  >"$work/fcitx5.log" 2>&1 &
-pids+=($!)
-wait_for grep -q 'Loaded addon yamikaze' "$work/fcitx5.log"
-wait_for grep -q 'Loaded addon classicui' "$work/fcitx5.log"
+poll trayer_shown || fail "the tray did not show"
+fcitx5_start "$work/fcitx5.log" keyboard,anthy,xcb,xim,dbus,dbusfrontend,classicui,yamikaze \
+  anthy,classicui,yamikaze
 
 GTK_IM_MODULE=fcitx "$build/bin/gtk_field" >"$work/field.txt" &
 pids+=($!)
@@ -76,10 +45,10 @@ xdotool windowactivate --sync "$field"
 sleep 1
 xdotool type --delay 80 yorosiku
 xdotool key Return
-wait_for grep -qx '夜露死苦' "$work/field.txt"
+poll grep -qx '夜露死苦' "$work/field.txt" || fail "the field did not take 夜露死苦"
 xdotool type --delay 80 ,kennkajoutou
 xdotool key Return
-wait_for grep -qx '夜露死苦、喧嘩上等' "$work/field.txt"
+poll grep -qx '夜露死苦、喧嘩上等' "$work/field.txt" || fail "the field did not take 夜露死苦、喧嘩上等"
 # fcitx5's icon, the last in the tray at the screen's bottom right: its menu.
 xdotool mousemove 748 428 click 3
 sleep 1

@@ -25,138 +25,43 @@ field_program=${2:?usage: $0 ADDON_DIR FIELD_PROGRAM}
 source "$(dirname "$0")/desktop.sh"
 desktop_start "$0" "$@"
 
-# anthy's engine and the panel run Debian's python3, with gi.
-export PATH=/usr/bin:$PATH
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/fcitx5" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export NO_AT_BRIDGE=1
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
+source "$e2e_dir/input_methods.sh"
+im_session "$work"
 # fcitx5 finds the add-on's module, description and icons beside its own.
 export FCITX_ADDON_DIRS=$staged/lib:/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/fcitx5
 export XDG_DATA_DIRS=$staged/share:/usr/share
 readonly state_file=$XDG_CONFIG_HOME/fcitx5/conf/yamikaze.conf
 readonly action=/Fcitx/yamikaze-ateji
 
-cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
-[Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=anthy
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=anthy
-Layout=
-
-[GroupOrder]
-0=Default
-PROFILE
-printf '[Behavior]\nActiveByDefault=True\n' >"$XDG_CONFIG_HOME/fcitx5/config"
+fcitx5_use_anthy
 
 bus_recorded() {
   dbus-send --session --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId >/dev/null 2>&1 || true
   grep -q 'member=GetId' "$work/bus.log"
 }
 
-# Starts fcitx5 (with -r, replacing the one that runs) and waits until it
-# has loaded anthy and the add-on and holds its bus name. Sets fcitx5_pid.
-# Its first argument names its log.
+# Starts fcitx5 (with -r, replacing the one that runs) with anthy and the
+# add-on. Its first argument names its log.
 start_fcitx5() {
   local log=$work/fcitx5-$1.log
   shift
-  fcitx5 "$@" --disable=all --enable=keyboard,anthy,xim,dbus,dbusfrontend,kimpanel,yamikaze \
-    >"$log" 2>&1 &
-  fcitx5_pid=$!
-  pids+=("$fcitx5_pid")
-  if ! poll fcitx5_ready "$log"; then
-    cat "$work"/fcitx5-*.log >&2
-    echo "org.fcitx.Fcitx5 is held by process [$(name_owner_pid)], not fcitx5 ($fcitx5_pid)" >&2
-    fail "fcitx5 did not start with anthy and the add-on"
-  fi
-}
-
-fcitx5_ready() {
-  [ -f "$1" ] && grep -q 'Loaded addon anthy' "$1" && grep -q 'Loaded addon yamikaze' "$1" &&
-    [ "$(name_owner_pid)" = "$fcitx5_pid" ]
-}
-
-# The process that holds the bus name (none when nobody does).
-name_owner_pid() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.fcitx.Fcitx5 2>/dev/null |
-    sed -n 's/^ *uint32 \([0-9]*\)$/\1/p'
-}
-
-# The field's text: the last line it has printed.
-field_text() { tail -n 1 "$work/field.txt"; }
-field_is() { [ "$(field_text)" = "$1" ]; }
-expect_field() {
-  poll field_is "$1" || fail "$2: the field holds [$(field_text)], expected [$1]"
+  fcitx5_start "$log" keyboard,anthy,xim,dbus,dbusfrontend,kimpanel,yamikaze anthy,yamikaze "$@"
 }
 
 # Lines the bus recorded since a mark (the number of lines at that time).
 bus_mark() { wc -l <"$work/bus.log"; }
 bus_since() { tail -n +"$(($1 + 1))" "$work/bus.log"; }
 
-# The compositions fcitx5 has shown the field since the mark, one a line:
-# the pieces of each preedit signal joined.
-compositions_since() {
-  bus_since "$1" | awk '
-    /^(signal|method call|method return|error) / {
-      if (inside) print text
-      inside = $0 ~ /interface=org\.fcitx\.Fcitx\.InputContext1; member=UpdateFormattedPreedit$/
-      text = ""
-      next
-    }
-    inside && /^ *string "/ {
-      piece = $0
-      sub(/^ *string "/, "", piece)
-      sub(/"$/, "", piece)
-      text = text piece
-    }
-    END { if (inside) print text }'
-}
-
+# The compositions fcitx5 has shown the field since the mark, one a line,
+# with each piece's format or without.
+compositions_since() { bus_since "$1" | im_compositions; }
+formatted_compositions_since() { bus_since "$1" | im_compositions formatted; }
 composition_shown_since() { compositions_since "$1" | grep -qxF "$2"; }
-
-# The same with each piece's format (fcitx5's TextFormatFlags: 16 is the
-# highlight of the segment being converted) before it: 16:日本|0:の.
-formatted_compositions_since() {
-  bus_since "$1" | awk '
-    /^(signal|method call|method return|error) / {
-      if (inside) print text
-      inside = $0 ~ /interface=org\.fcitx\.Fcitx\.InputContext1; member=UpdateFormattedPreedit$/
-      text = ""
-      next
-    }
-    inside && /^ *string "/ {
-      piece = $0
-      sub(/^ *string "/, "", piece)
-      sub(/"$/, "", piece)
-      next
-    }
-    inside && /^ *int32 / && piece != "" {
-      text = text (text == "" ? "" : "|") $2 ":" piece
-      piece = ""
-    }
-    END { if (inside) print text }'
-}
-
 formatted_composition_shown_since() { formatted_compositions_since "$1" | grep -qxF "$2"; }
 
 # True when the field has set up its input context and given it the focus
 # since the mark: keys typed after that go through fcitx5.
-input_context_focused_since() {
-  bus_since "$1" | awk '
-    /^method call .*member=SetCapability$/ { told = 1 }
-    /^method call .*interface=org\.fcitx\.Fcitx\.InputContext1; member=FocusIn$/ { focused = 1 }
-    END { exit !(told && focused) }'
-}
+input_context_focused_since() { bus_since "$1" | im_context_focused; }
 
 # The panel's entry for the add-on as fcitx5 last showed it since the mark
 # (key:label:icon:...).
@@ -200,12 +105,6 @@ type_convert_and_commit() {
 
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
-# Empties the field by its own keys: with nothing composing, anthy lets them through.
-empty_field() {
-  keys ctrl+a BackSpace
-  expect_field '' 'after emptying the field'
-}
-
 # The panel first, so that fcitx5 shows it the status area from the start.
 mkfifo "$work/panel-in"
 "$e2e_dir/kimpanel_stub.py" <"$work/panel-in" >"$work/panel.log" 2>&1 &
@@ -219,10 +118,7 @@ poll bus_recorded || fail "dbus-monitor recorded nothing"
 
 start_fcitx5 first
 mark=$(bus_mark)
-GTK_IM_MODULE=fcitx QT_IM_MODULE=fcitx "$field_program" >"$work/field.txt" 2>"$work/field.log" &
-pids+=($!)
-field=$(wait_for_window '^yamikaze-field-' 'the field')
-activate "$field"
+start_field fcitx "$field_program"
 poll input_context_focused_since "$mark" || fail "the field did not set up its input context with fcitx5"
 expect_panel "$mark" fcitx-yamikaze-inactive 'at the start'
 

@@ -15,54 +15,16 @@ component_dir=${2:?usage: $0 FIELD_PROGRAM COMPONENT_DIR}
 source "$(dirname "$0")/desktop.sh"
 desktop_start "$0" "$@"
 
-export PATH=/usr/bin:$PATH
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-export XDG_CACHE_HOME=$work/home/.cache
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export NO_AT_BRIDGE=1
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
+source "$e2e_dir/input_methods.sh"
+im_session "$work"
 
 # This build's component first; the system's give the other engine.
 export IBUS_COMPONENT_PATH=$component_dir:/usr/share/ibus/component
-gsettings set org.freedesktop.ibus.general preload-engines "['yamikaze', 'xkb:us::eng']"
-ibus-daemon --xim --replace --panel=disable --cache=none >"$work/ibus.log" 2>&1 &
-pids+=($!)
-
-# `ibus engine NAME` fails while the daemon starts and exits 1 even when it
-# has worked: ask which engine is in force.
-engine_in_force() {
-  ibus engine "$1" >/dev/null 2>&1 || true
-  [ "$(ibus engine 2>/dev/null)" = "$1" ]
-}
-if ! poll engine_in_force yamikaze; then
-  cat "$work/ibus.log" >&2
-  fail "ibus did not take the engine yamikaze"
-fi
+ibus_start "$work/ibus.log" 'yamikaze xkb:us::eng' --cache=none
 ibus list-engine 2>/dev/null | grep -q '^ *yamikaze - ヤミカゼ (当て字)$' ||
   fail "ibus list-engine does not list yamikaze - ヤミカゼ (当て字)"
 
-GTK_IM_MODULE=ibus QT_IM_MODULE=ibus "$program" >"$work/field.txt" 2>"$work/field.log" &
-program_pid=$!
-pids+=("$program_pid")
-poll visible_window_named '^yamikaze-field-' || fail "the text field's window did not appear"
-field=$(visible_window_named '^yamikaze-field-')
-activate "$field"
-
-# The field's text: the last line it printed.
-field_text() { tail -n 1 "$work/field.txt"; }
-field_is() { [ -s "$work/field.txt" ] && [ "$(field_text)" = "$1" ]; }
-expect_field() {
-  poll field_is "$1" || fail "$2: the field holds [$(field_text)], expected [$1]"
-}
-
-# Ctrl+A and Backspace with nothing composed reach the field: the select all
-# that only a passed-on Ctrl+A makes, then its deletion.
-empty_field() {
-  keys ctrl+a BackSpace
-  expect_field '' "$1: Ctrl+A and Backspace"
-}
+start_field ibus "$program"
 
 type_keys() { xdotool type --delay 50 "$1"; }
 
@@ -119,10 +81,10 @@ expect_field '夜露死苦' 'Backspace while composing and from the ateji'
 empty_field 'after Backspace'
 
 # Another engine types Latin letters; back to ヤミカゼ, kana again.
-poll engine_in_force xkb:us::eng || fail "ibus did not switch to xkb:us::eng"
+poll ibus_engine_in_force xkb:us::eng || fail "ibus did not switch to xkb:us::eng"
 type_keys abc
 expect_field 'abc' 'typed with xkb:us::eng'
-poll engine_in_force yamikaze || fail "ibus did not switch back to yamikaze"
+poll ibus_engine_in_force yamikaze || fail "ibus did not switch back to yamikaze"
 type_keys yorosiku
 keys space Return
 expect_field 'abc夜露死苦' 'back to yamikaze'

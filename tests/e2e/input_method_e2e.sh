@@ -16,65 +16,21 @@ method=${2:?usage: $0 PROGRAM ibus|fcitx5}
 source "$(dirname "$0")/desktop.sh"
 desktop_start "$0" "$@"
 
-# The engine runs the first python3 on PATH and needs Debian's, with gi.
-export PATH=/usr/bin:$PATH
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export NO_AT_BRIDGE=1
-eval "$(dbus-launch --sh-syntax)"
-pids+=("$DBUS_SESSION_BUS_PID")
+source "$e2e_dir/input_methods.sh"
+im_session "$work"
 
 start_ibus() {
-  gsettings set org.freedesktop.ibus.general preload-engines "['anthy']"
   gsettings set org.freedesktop.ibus.engine.anthy.common input-mode 0  # hiragana
-  ibus-daemon --xim --replace --panel=disable >"$work/ibus.log" 2>&1 &
-  pids+=($!)
-  poll ibus_uses_anthy || fail "ibus did not take the anthy engine"
+  ibus_start "$work/ibus.log" anthy
   watch_bus ibus_uses_anthy --address "$(ibus address)"
 }
 
-# `ibus engine anthy` fails while the daemon starts, and exits 1 even when
-# it has worked: ask which engine is in force.
-ibus_uses_anthy() {
-  ibus engine anthy >/dev/null 2>&1 || true
-  [ "$(ibus engine 2>/dev/null)" = anthy ]
-}
+ibus_uses_anthy() { ibus_engine_in_force anthy; }
 
 start_fcitx5() {
-  mkdir -p "$XDG_CONFIG_HOME/fcitx5"
-  cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
-[Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=anthy
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=anthy
-Layout=
-
-[GroupOrder]
-0=Default
-PROFILE
-  printf '[Behavior]\nActiveByDefault=True\n' >"$XDG_CONFIG_HOME/fcitx5/config"
-  fcitx5 --disable=all --enable=keyboard,anthy,xim,dbus,dbusfrontend \
-    >"$work/fcitx5.log" 2>&1 &
-  pids+=($!)
-  if ! poll fcitx5_has_anthy; then
-    cat "$work/fcitx5.log" >&2
-    fail "fcitx5 did not start with anthy"
-  fi
-  watch_bus fcitx5_has_anthy --session
-}
-
-fcitx5_has_anthy() {
-  grep -q 'Loaded addon anthy' "$work/fcitx5.log" &&
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-      string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'
+  fcitx5_use_anthy
+  fcitx5_start "$work/fcitx5.log" keyboard,anthy,xim,dbus,dbusfrontend anthy
+  watch_bus fcitx5_owner_pid --session
 }
 
 # Records the input method's bus from here on (dbus-monitor), to see what
@@ -93,39 +49,8 @@ bus_recorded() {
   [ -s "$work/bus.log" ]
 }
 
-# The interface of the program's input context on the bus, and the members
-# by which the program sets it up and the input method shows it a composition.
-readonly context_interface='(org\.freedesktop\.IBus\.InputContext|org\.fcitx\.Fcitx\.InputContext1)'
-
-# True when the program has set up its input context (told the input method
-# what it can show) and given it the focus, in either order: keys typed after
-# that go to the input method, none straight into the box.
-input_context_focused() {
-  awk -v focus_in="^method call .*interface=$context_interface; member=FocusIn\$" '
-    /^method call .*member=SetCapabilit(y|ies)$/ { told = 1 }
-    $0 ~ focus_in { focused = 1 }
-    END { exit !(told && focused) }' "$work/bus.log"
-}
-
-# The compositions the input method has shown the program so far, one a line:
-# the strings of each of its preedit signals (ibus: the text and the names
-# of its types; fcitx5: the pieces, which make the text).
-compositions() {
-  awk -v preedit="^signal .*interface=$context_interface; member=(UpdatePreeditText|UpdateFormattedPreedit)\$" '
-    /^(signal|method call|method return|error) / {
-      if (inside) print text
-      inside = $0 ~ preedit
-      text = ""
-      next
-    }
-    inside && /^ *string "/ {
-      piece = $0
-      sub(/^ *string "/, "", piece)
-      sub(/"$/, "", piece)
-      if (piece !~ /^IBus(Text|AttrList|Attribute)$/) text = text piece
-    }
-    END { if (inside) print text }' "$work/bus.log"
-}
+input_context_focused() { im_context_focused <"$work/bus.log"; }
+compositions() { im_compositions <"$work/bus.log"; }
 
 composition_is() { [ "$(compositions | tail -n 1)" = "$1" ]; }
 

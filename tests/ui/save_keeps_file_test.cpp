@@ -4,10 +4,8 @@
 // meanwhile), and a loop of links or a full disk fails with the old text whole
 // and says why. Run as root, as CI runs: every case here holds for
 // root, and those that need root's powers skip without them.
-#include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,21 +14,20 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <memory>
 
 #include "file_bytes.h"
 #include "file_commands.h"
+#include "file_facts.h"
 #include "form1.h"
+#include "save_in_child.h"
 #include "scripted_prompts.h"
 #include "syscall_faults.h"
-#include "text_box.h"
 
 namespace {
 
@@ -44,19 +41,18 @@ const QString kSizeLimit = QStringLiteral("detail: ファイルの大きさの�
 constexpr uid_t kOtherUser = 12345;
 constexpr gid_t kOtherGroup = 12345;
 
+using yamikaze::testing::Entries;
+using yamikaze::testing::InstallSyscallFaults;
+using yamikaze::testing::kNotPrepared;
+using yamikaze::testing::kShownAsExpected;
+using yamikaze::testing::LimitFileSize;
+using yamikaze::testing::Link;
+using yamikaze::testing::QueueSave;
 using yamikaze::testing::ReadBytes;
+using yamikaze::testing::SaveInChild;
+using yamikaze::testing::StatOf;
+using yamikaze::testing::TriggerSave;
 using yamikaze::testing::WriteBytes;
-
-struct stat StatOf(const QString& path) {
-  struct stat info {};
-  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) qFatal("cannot stat a fixture");
-  return info;
-}
-
-QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                QDir::NoDotAndDotDot);
-}
 
 // Sets or clears the immutable flag (chattr +i) of a folder, or of a file:
 // then nobody, root included, may create, remove or rename a name in the
@@ -103,8 +99,9 @@ class SaveKeepsFileTest : public QObject {
 
  private:
   QString path(const QString& name) const { return dir_->filePath(name); }
-  void saveTo(const QString& path, const QString& text, std::initializer_list<bool> answers);
+  void saveTo(const QString& path, const QString& text);
   bool lockedFolderWithFile();
+  QString smallDiskWithFile(const QByteArray& old);
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<Form1> form_;
@@ -132,12 +129,9 @@ void SaveKeepsFileTest::cleanup() {
   dir_.reset();
 }
 
-void SaveKeepsFileTest::saveTo(const QString& path, const QString& text,
-                               std::initializer_list<bool> answers) {
-  form_->outputtxt().setText(text);
-  prompts_.fileNames.push_back(path);
-  prompts_.answers.insert(prompts_.answers.end(), answers);
-  form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+void SaveKeepsFileTest::saveTo(const QString& path, const QString& text) {
+  QueueSave(*form_, prompts_, path, text);
+  TriggerSave(*form_);
 }
 
 // The file is written in place; a new text shorter than the old must cut it.
@@ -159,12 +153,10 @@ void SaveKeepsFileTest::hardLinkSeesNewText() {
   QFETCH(QString, text);
   QFETCH(QByteArray, saved);
   WriteBytes(path("a.txt"), old);
-  QCOMPARE(::link(QFile::encodeName(path("a.txt")).constData(),
-                  QFile::encodeName(path("b.txt")).constData()),
-           0);
+  QVERIFY(Link(path("a.txt"), path("b.txt")));
   const ino_t inode = StatOf(path("a.txt")).st_ino;
 
-  saveTo(path("a.txt"), text, {true});
+  saveTo(path("a.txt"), text);
 
   QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
   QCOMPARE(ReadBytes(path("a.txt")), saved);
@@ -204,10 +196,9 @@ void SaveKeepsFileTest::ownerGroupAndModeStay() {
   WriteBytes(path("owned.txt"), "OLD\n");
   QCOMPARE(::chown(name.constData(), user, group), 0);
   QCOMPARE(::chmod(name.constData(), mode), 0);
-  if (linked)
-    QCOMPARE(::link(name.constData(), QFile::encodeName(path("other.txt")).constData()), 0);
+  if (linked) QVERIFY(Link(path("owned.txt"), path("other.txt")));
 
-  saveTo(path("owned.txt"), QStringLiteral("new"), {true});
+  saveTo(path("owned.txt"), QStringLiteral("new"));
 
   QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
   QCOMPARE(ReadBytes(path("owned.txt")), QByteArray("new\r\n"));
@@ -229,22 +220,17 @@ void SaveKeepsFileTest::groupTheUserCannotGiveIsKept() {
   QCOMPARE(::chown(name.constData(), kOtherUser, 0), 0);
   QCOMPARE(::chmod(name.constData(), 0664), 0);
   const ino_t inode = StatOf(path("shared.txt")).st_ino;
-  form_->outputtxt().setText(QStringLiteral("new"));
-  prompts_.fileNames.push_back(path("shared.txt"));
-  prompts_.answers.push_back(true);
 
-  const pid_t child = ::fork();
-  QVERIFY(child >= 0);
-  if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0)
-      ::_exit(2);
-    form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
-    ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion} ? 0 : 1);
-  }
-  int status = 0;
-  QCOMPARE(::waitpid(child, &status, 0), child);
-  QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 2, "could not become the other user");
-  QVERIFY2(WEXITSTATUS(status) == 0, "the save failed or asked something else");
+  const int status = SaveInChild(*form_, prompts_, path("shared.txt"), QStringLiteral("new"),
+                                 {kSaveDialog, kOverwriteQuestion}, [] {
+                                   return ::setgroups(0, nullptr) == 0 &&
+                                          ::setgid(kOtherGroup) == 0 && ::setuid(kOtherUser) == 0;
+                                 });
+
+  QVERIFY(status >= 0);
+  QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != kNotPrepared,
+           "could not become the other user");
+  QVERIFY2(WEXITSTATUS(status) == kShownAsExpected, "the save failed or asked something else");
   QCOMPARE(ReadBytes(path("shared.txt")), QByteArray("new\r\n"));
   const struct stat after = StatOf(path("shared.txt"));
   QCOMPARE(after.st_ino, inode);
@@ -280,22 +266,15 @@ void SaveKeepsFileTest::folderThatTakesNoNewFile() {
         "this file system has no immutable folders (chattr +i), or this process may not set them");
 
   if (noFallocate) {
-    form_->outputtxt().setText(QStringLiteral("new"));
-    prompts_.fileNames.push_back(path("locked/a.txt"));
-    prompts_.answers.push_back(true);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-      if (!yamikaze::testing::InstallSyscallFaults({{{__NR_fallocate}, EOPNOTSUPP}})) ::_exit(2);
-      form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
-      ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion} ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 2, "no seccomp here");
-    QVERIFY2(WEXITSTATUS(status) == 0, "the save failed or said something else");
+    const int status = SaveInChild(*form_, prompts_, path("locked/a.txt"), QStringLiteral("new"),
+                                   {kSaveDialog, kOverwriteQuestion}, [] {
+                                     return InstallSyscallFaults({{{__NR_fallocate}, EOPNOTSUPP}});
+                                   });
+    QVERIFY(status >= 0);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != kNotPrepared, "no seccomp here");
+    QVERIFY2(WEXITSTATUS(status) == kShownAsExpected, "the save failed or said something else");
   } else {
-    saveTo(path("locked/a.txt"), QStringLiteral("new"), {true});
+    saveTo(path("locked/a.txt"), QStringLiteral("new"));
     QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
   }
 
@@ -314,22 +293,17 @@ void SaveKeepsFileTest::folderThatTakesNoNewFileKeepsTheCopyInTheCache() {
                           QStringLiteral("detail: ディスクの読み書きに失敗しました。\n"
                                          "元の内容は次のファイルに残してあります：\n") +
                               copy};
-  form_->outputtxt().setText(QStringLiteral("new"));
-  prompts_.fileNames.push_back(path("locked/a.txt"));
-  prompts_.answers.push_back(true);
 
-  const pid_t child = ::fork();
-  QVERIFY(child >= 0);
-  if (child == 0) {
-    if (!yamikaze::testing::InstallSyscallFaults({{{__NR_ftruncate}, EIO}})) ::_exit(2);
-    form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
-    ::_exit(prompts_.shown == shown ? 0 : 1);
-  }
-  int status = 0;
-  QCOMPARE(::waitpid(child, &status, 0), child);
+  const int status =
+      SaveInChild(*form_, prompts_, path("locked/a.txt"), QStringLiteral("new"), shown, [] {
+        return InstallSyscallFaults({{{__NR_ftruncate}, EIO}});
+      });
+
+  QVERIFY(status >= 0);
   QVERIFY2(WIFEXITED(status), "the saving process was killed");
-  QVERIFY2(WEXITSTATUS(status) != 2, "no seccomp here");
-  QVERIFY2(WEXITSTATUS(status) == 0, "the message did not name the copy in the cache");
+  QVERIFY2(WEXITSTATUS(status) != kNotPrepared, "no seccomp here");
+  QVERIFY2(WEXITSTATUS(status) == kShownAsExpected,
+           "the message did not name the copy in the cache");
   QCOMPARE(ReadBytes(copy), QByteArray("OLD\n"));
   QCOMPARE(Entries(path("locked")), QStringList{QStringLiteral("a.txt")});
 }
@@ -340,7 +314,7 @@ void SaveKeepsFileTest::linkLoopGivesWriteError() {
   QVERIFY(QFile::link(path("l2"), path("l1")));
   QVERIFY(QFile::link(path("l1"), path("l2")));
 
-  saveTo(path("l1"), QStringLiteral("new"), {true});
+  saveTo(path("l1"), QStringLiteral("new"));
 
   QCOMPARE(
       prompts_.shown.sliced(prompts_.shown.size() - 2),
@@ -353,18 +327,23 @@ void SaveKeepsFileTest::linkLoopGivesWriteError() {
 void SaveKeepsFileTest::linkToNoFileCreatesItsTarget() {
   QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
 
-  saveTo(path("link.txt"), QStringLiteral("new"), {true});
+  saveTo(path("link.txt"), QStringLiteral("new"));
 
   QVERIFY(!prompts_.shown.contains(kWriteError));
   QVERIFY(S_ISLNK(StatOf(path("link.txt")).st_mode));
   QCOMPARE(ReadBytes(path("target.txt")), QByteArray("new\r\n"));
 }
 
-// Mounts a small file system of its own at the folder; false where this
-// process may not.
-bool MountSmall(const QString& folder) {
-  return QDir().mkpath(folder) &&
-         ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=128k") == 0;
+// A small file system of its own (128 KiB) holding a.txt with the old
+// bytes; its folder, or nothing where this process may not mount one.
+QString SaveKeepsFileTest::smallDiskWithFile(const QByteArray& old) {
+  const QString small = path("small");
+  if (!QDir().mkpath(small) ||
+      ::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=128k") != 0)
+    return {};
+  mountPoint_ = small;
+  WriteBytes(small + "/a.txt", old);
+  return small;
 }
 
 // A small file system of its own, nearly full: the new text does not fit.
@@ -376,18 +355,13 @@ void SaveKeepsFileTest::fullDiskKeepsOldText_data() {
 
 void SaveKeepsFileTest::fullDiskKeepsOldText() {
   QFETCH(bool, linked);
-  const QString small = path("small");
-  if (!MountSmall(small))
-    QSKIP("this process may not mount a small file system (needs root outside a locked container)");
-  mountPoint_ = small;
   const QByteArray old(40 * 1024, 'o');
-  WriteBytes(small + "/a.txt", old);
-  if (linked)
-    QCOMPARE(::link(QFile::encodeName(small + "/a.txt").constData(),
-                    QFile::encodeName(small + "/b.txt").constData()),
-             0);
+  const QString small = smallDiskWithFile(old);
+  if (small.isEmpty())
+    QSKIP("this process may not mount a small file system (needs root outside a locked container)");
+  if (linked) QVERIFY(Link(small + "/a.txt", small + "/b.txt"));
 
-  saveTo(small + "/a.txt", QString(200 * 1024, u'n'), {true});
+  saveTo(small + "/a.txt", QString(200 * 1024, u'n'));
 
   QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion, kWriteError, kDiskFull}));
   QCOMPARE(ReadBytes(small + "/a.txt"), old);
@@ -401,29 +375,16 @@ void SaveKeepsFileTest::fullDiskKeepsOldText() {
 void SaveKeepsFileTest::fileSizeLimitInPlaceKeepsOldText() {
   const QByteArray old("old text\r\n");
   WriteBytes(path("a.txt"), old);
-  QCOMPARE(::link(QFile::encodeName(path("a.txt")).constData(),
-                  QFile::encodeName(path("b.txt")).constData()),
-           0);
-  form_->outputtxt().setText(QString(64 * 1024, u'a'));
-  prompts_.fileNames.push_back(path("a.txt"));
-  prompts_.answers.push_back(true);
+  QVERIFY(Link(path("a.txt"), path("b.txt")));
 
-  const pid_t child = ::fork();
-  QVERIFY(child >= 0);
-  if (child == 0) {
-    const rlimit limit{4096, 4096};
-    std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of killing
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
-    form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
-    ::_exit(prompts_.shown == QStringList{kSaveDialog, kOverwriteQuestion, kWriteError, kSizeLimit}
-                ? 0
-                : 1);
-  }
-  int status = 0;
-  QCOMPARE(::waitpid(child, &status, 0), child);
+  const int status = SaveInChild(*form_, prompts_, path("a.txt"), QString(64 * 1024, u'a'),
+                                 {kSaveDialog, kOverwriteQuestion, kWriteError, kSizeLimit},
+                                 [] { return LimitFileSize(4096); });
+
+  QVERIFY(status >= 0);
   QVERIFY2(WIFEXITED(status), "the saving process was killed");
-  QVERIFY2(WEXITSTATUS(status) != 2, "setrlimit failed");
-  QVERIFY2(WEXITSTATUS(status) == 0, "the save did not report its failure");
+  QVERIFY2(WEXITSTATUS(status) != kNotPrepared, "setrlimit failed");
+  QVERIFY2(WEXITSTATUS(status) == kShownAsExpected, "the save did not report its failure");
   QCOMPARE(ReadBytes(path("a.txt")), old);
   QCOMPARE(ReadBytes(path("b.txt")), old);
   QCOMPARE(StatOf(path("a.txt")).st_size, off_t(old.size()));
@@ -457,7 +418,7 @@ void SaveKeepsFileTest::refusedSaveSaysWhy() {
     immutableFolder_ = file;
   }
 
-  saveTo(file, QStringLiteral("new"), {true});
+  saveTo(file, QStringLiteral("new"));
 
   QCOMPARE(prompts_.shown.sliced(prompts_.shown.size() - 2),
            (QStringList{kWriteError, QStringLiteral("detail: ") + reason}));
@@ -475,21 +436,17 @@ void SaveKeepsFileTest::noRoomForTheCopyBesideIt_data() {
 
 void SaveKeepsFileTest::noRoomForTheCopyBesideIt() {
   QFETCH(bool, cacheFolder);
-  const QString small = path("small");
-  if (!MountSmall(small))
-    QSKIP("this process may not mount a small file system (needs root outside a locked container)");
-  mountPoint_ = small;
   const QByteArray old(80 * 1024, 'o');
-  WriteBytes(small + "/a.txt", old);
-  QCOMPARE(::link(QFile::encodeName(small + "/a.txt").constData(),
-                  QFile::encodeName(small + "/b.txt").constData()),
-           0);
+  const QString small = smallDiskWithFile(old);
+  if (small.isEmpty())
+    QSKIP("this process may not mount a small file system (needs root outside a locked container)");
+  QVERIFY(Link(small + "/a.txt", small + "/b.txt"));
   if (!cacheFolder) {
     WriteBytes(path("plain"), "plain");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(path("plain/cache")));
   }
 
-  saveTo(small + "/a.txt", QStringLiteral("new"), {true});
+  saveTo(small + "/a.txt", QStringLiteral("new"));
 
   const QByteArray file = cacheFolder ? QByteArray("new\r\n") : old;
   QCOMPARE(ReadBytes(small + "/a.txt"), file);

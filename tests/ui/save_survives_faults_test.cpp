@@ -4,8 +4,6 @@
 // in the copy kept beside it; where the file system has no fallocate, or
 // refuses the rename, the file is still saved in place; and after a rename
 // the folder is synced, so that a power cut cannot bring the old name back.
-#include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,16 +22,26 @@
 
 #include "file_bytes.h"
 #include "file_commands.h"
+#include "file_facts.h"
 #include "form1.h"
+#include "save_in_child.h"
 #include "scripted_prompts.h"
 #include "syscall_faults.h"
-#include "text_box.h"
 
+using yamikaze::testing::Entries;
 using yamikaze::testing::InstallSyscallFaults;
 using yamikaze::testing::kKilled;
+using yamikaze::testing::kNotPrepared;
+using yamikaze::testing::kShownAsExpected;
+using yamikaze::testing::LimitFileSize;
+using yamikaze::testing::Link;
+using yamikaze::testing::QueueSave;
 using yamikaze::testing::ReadBytes;
 using yamikaze::testing::RenameCalls;
+using yamikaze::testing::SaveInChild;
+using yamikaze::testing::StatOf;
 using yamikaze::testing::SyscallFault;
+using yamikaze::testing::TriggerSave;
 using yamikaze::testing::UnlinkCalls;
 using yamikaze::testing::WriteBytes;
 
@@ -42,11 +50,6 @@ namespace {
 const QString kSaveDialog = QStringLiteral("save dialog");
 const QString kOverwriteQuestion = QStringLiteral("question: 既存のファイルに上書きしますか？");
 const QString kWriteError = QStringLiteral("message: ファイルの書き込みエラーです。");
-
-// What the child tells its parent by its exit status.
-constexpr int kShownAsExpected = 0;
-constexpr int kShownOtherwise = 1;
-constexpr int kNoFaults = 2;
 
 // The folders every sync of a folder found, and what the target was then:
 // the fsync of this executable, before the system's own.
@@ -58,21 +61,6 @@ struct FolderSync {
 std::vector<FolderSync> folderSyncs;
 QByteArray watchedTarget;  // the file whose saves are watched
 QByteArray watchedCopy;    // the copy of its old content, while a save in place lasts
-
-struct stat StatOf(const QString& path) {
-  struct stat info {};
-  if (::lstat(QFile::encodeName(path).constData(), &info) != 0) qFatal("cannot stat a fixture");
-  return info;
-}
-
-QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                QDir::NoDotAndDotDot);
-}
-
-bool Link(const QString& from, const QString& to) {
-  return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 // The old text, and a new one shorter than it: a save stopped before its
 // file is cut holds the new text and then the rest of the old.
@@ -141,24 +129,9 @@ void SaveSurvivesFaultsTest::cleanup() {
 int SaveSurvivesFaultsTest::saveInChild(const QString& file, const QString& text,
                                         const QStringList& shown,
                                         const std::vector<SyscallFault>& faults, rlim_t sizeLimit) {
-  form_->outputtxt().setText(text);
-  prompts_.fileNames.push_back(file);
-  prompts_.answers.push_back(true);
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (sizeLimit != 0) {
-      const rlimit limit{sizeLimit, sizeLimit};
-      std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of killing
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNoFaults);
-    }
-    if (!InstallSyscallFaults(faults)) ::_exit(kNoFaults);
-    form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
-    ::_exit(prompts_.shown == shown ? kShownAsExpected : kShownOtherwise);
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child) return -1;
-  return status;
+  return SaveInChild(*form_, prompts_, file, text, shown, [&] {
+    return (sizeLimit == 0 || LimitFileSize(sizeLimit)) && InstallSyscallFaults(faults);
+  });
 }
 
 // Each row kills the save as it makes one call: the steps of a save in place
@@ -204,7 +177,7 @@ void SaveSurvivesFaultsTest::killAtAnyStepKeepsOldText() {
   const int status = saveInChild(path("a.txt"), kNew, {}, {{calls, kKilled}});
 
   QVERIFY(status >= 0);
-  QVERIFY2(!WIFEXITED(status) || WEXITSTATUS(status) != kNoFaults, "no seccomp here");
+  QVERIFY2(!WIFEXITED(status) || WEXITSTATUS(status) != kNotPrepared, "no seccomp here");
   QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save never made that call");
   QCOMPARE(ReadBytes(path("a.txt")), file);
   if (linked) QCOMPARE(ReadBytes(path("b.txt")), file);
@@ -261,7 +234,7 @@ void SaveSurvivesFaultsTest::savedInPlaceWhereTheSystemRefuses() {
 
   QVERIFY(status >= 0);
   QVERIFY2(WIFEXITED(status), "the saving process was killed");
-  QVERIFY2(WEXITSTATUS(status) != kNoFaults, "no seccomp here");
+  QVERIFY2(WEXITSTATUS(status) != kNotPrepared, "no seccomp here");
   QVERIFY2(WEXITSTATUS(status) == kShownAsExpected, "the save failed or said something else");
   QCOMPARE(ReadBytes(path("a.txt")), file);
   if (linked) QCOMPARE(ReadBytes(path("b.txt")), file);
@@ -284,7 +257,7 @@ void SaveSurvivesFaultsTest::failureAfterWritingNamesTheCopy() {
 
   QVERIFY(status >= 0);
   QVERIFY2(WIFEXITED(status), "the saving process was killed");
-  QVERIFY2(WEXITSTATUS(status) != kNoFaults, "no seccomp here");
+  QVERIFY2(WEXITSTATUS(status) != kNotPrepared, "no seccomp here");
   QVERIFY2(WEXITSTATUS(status) == kShownAsExpected, "the message did not name the copy");
   QCOMPARE(ReadBytes(path("a.txt~")), kOld);
 }
@@ -293,11 +266,9 @@ void SaveSurvivesFaultsTest::folderSyncedAfterRename() {
   WriteBytes(path("a.txt"), kOld);
   watchedTarget = QFile::encodeName(path("a.txt"));
   const ino_t old = StatOf(path("a.txt")).st_ino;
-  form_->outputtxt().setText(kNew);
-  prompts_.fileNames.push_back(path("a.txt"));
-  prompts_.answers.push_back(true);
+  QueueSave(*form_, prompts_, path("a.txt"), kNew);
 
-  form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+  TriggerSave(*form_);
 
   QCOMPARE(ReadBytes(path("a.txt")), kNewBytes);
   const ino_t renamed = StatOf(path("a.txt")).st_ino;
@@ -316,11 +287,9 @@ void SaveSurvivesFaultsTest::copySyncedBeforeWritingInPlace() {
   QVERIFY(Link(path("a.txt"), path("b.txt")));
   watchedTarget = QFile::encodeName(path("a.txt"));
   watchedCopy = QFile::encodeName(path("a.txt~"));
-  form_->outputtxt().setText(kNew);
-  prompts_.fileNames.push_back(path("a.txt"));
-  prompts_.answers.push_back(true);
+  QueueSave(*form_, prompts_, path("a.txt"), kNew);
 
-  form_->findChild<QAction*>(QStringLiteral("hozon"))->trigger();
+  TriggerSave(*form_);
 
   QCOMPARE(prompts_.shown, (QStringList{kSaveDialog, kOverwriteQuestion}));
   QCOMPARE(ReadBytes(path("b.txt")), kNewBytes);
