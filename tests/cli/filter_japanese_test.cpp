@@ -93,7 +93,8 @@ TEST_F(FilterJapanese, HelpIsJapanese) {
       << help.out;
   EXPECT_EQ(help.out.find("Usage"), std::string::npos) << help.out;
   // One sentence style: no line of the help ends in the plain form.
-  for (const char* plain : {"読み込む", "書き出す", "変換する", "終了する", "みなす", "変わらない"}) {
+  for (const char* plain :
+       {"読み込む", "書き出す", "変換する", "終了する", "みなす", "変わらない"}) {
     EXPECT_EQ(help.out.find(std::string(plain) + "\n"), std::string::npos) << plain;
     EXPECT_EQ(help.out.find(std::string(plain) + "。"), std::string::npos) << plain;
   }
