@@ -54,7 +54,7 @@ QString LoneSurrogateQuestion(const QString& unit, int count, int line) {
       .arg(line);
 }
 const QString kNotTextError =
-    QStringLiteral("message: このファイルはテキストファイルではないため、開けません。");
+    QStringLiteral("message: テキストファイルではないため、開けません。");
 
 // What open tells after it read a file: a guessed encoding, replaced bytes.
 QString GuessNotice(const QString& encoding, const QString& other) {
