@@ -62,8 +62,7 @@ namespace {
 
 const QString kOpenDialog = QStringLiteral("open dialog");
 const QString kSaveDialog = QStringLiteral("save dialog");
-const QString kNotText =
-    QStringLiteral("message: テキストファイルではないため、開けません。");
+const QString kNotText = QStringLiteral("message: テキストファイルではないため、開けません。");
 const QString kReplaced = QStringLiteral(
     "message: 読み取れないバイトが 1 か所あります。\n"
     "「\uFFFD」に置き換えて読み込みました。\n"
