@@ -1,14 +1,15 @@
-# Writes a 16-pixel XPM bitmap as an SVG of one square per run of pixels of a
+# Writes a square XPM bitmap as an SVG of one square per run of pixels of a
 # colour along a row, pixels of the colour None left out, so that rsvg-convert
-# renders a 16x16 icon pixel for pixel as drawn (a scalable drawing blurs at
-# that size). Used for the window icon's bitmap (the web page's icon) and the
-# 16-pixel desktop icon. Usage: cmake -DXPM=in.xpm -DSVG=out.svg -P bitmap_to_svg.cmake
+# renders a small icon pixel for pixel as drawn (a scalable drawing blurs at
+# such sizes). Used for the window icon's bitmap (the web page's icon) and the
+# 16- and 32-pixel desktop icons. Usage: cmake -DXPM=in.xpm -DSVG=out.svg -P bitmap_to_svg.cmake
 file(STRINGS ${XPM} quoted REGEX "^\"[^\"]*\",?$")
 list(POP_FRONT quoted values)
 string(REGEX MATCH "^\"([0-9]+) ([0-9]+) ([0-9]+) 1\"" matched "${values}")
-if(NOT matched OR NOT CMAKE_MATCH_1 EQUAL 16 OR NOT CMAKE_MATCH_2 EQUAL 16)
-  message(FATAL_ERROR "${XPM}: expected a 16 by 16 XPM with one character a pixel")
+if(NOT matched OR NOT CMAKE_MATCH_1 EQUAL CMAKE_MATCH_2)
+  message(FATAL_ERROR "${XPM}: expected a square XPM with one character a pixel")
 endif()
+set(size ${CMAKE_MATCH_1})
 set(colour_count ${CMAKE_MATCH_3})
 
 # The colour lines: one character, then "c" and the colour.
@@ -21,8 +22,8 @@ foreach(i RANGE 1 ${colour_count})
   set(colour_${key} "${CMAKE_MATCH_2}")
 endforeach()
 list(LENGTH quoted height)
-if(NOT height EQUAL 16)
-  message(FATAL_ERROR "${XPM}: expected 16 rows of pixels, found ${height}")
+if(NOT height EQUAL size)
+  message(FATAL_ERROR "${XPM}: expected ${size} rows of pixels, found ${height}")
 endif()
 
 set(squares "")
@@ -30,13 +31,13 @@ set(y 0)
 foreach(row ${quoted})
   string(REGEX REPLACE "^\"(.*)\",?$" "\\1" pixels "${row}")
   set(x 0)
-  while(x LESS 16)
+  while(x LESS size)
     string(SUBSTRING "${pixels}" ${x} 1 pixel)
     set(end ${x})
     set(next_pixel "${pixel}")
-    while(end LESS 16 AND next_pixel STREQUAL pixel)
+    while(end LESS size AND next_pixel STREQUAL pixel)
       math(EXPR end "${end} + 1")
-      if(end LESS 16)
+      if(end LESS size)
         string(SUBSTRING "${pixels}" ${end} 1 next_pixel)
       endif()
     endwhile()
@@ -55,5 +56,5 @@ foreach(row ${quoted})
 endforeach()
 
 file(WRITE ${SVG}
-  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\" shape-rendering=\"crispEdges\">"
+  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"${size}\" height=\"${size}\" viewBox=\"0 0 ${size} ${size}\" shape-rendering=\"crispEdges\">"
   "${squares}</svg>\n")

@@ -43,7 +43,7 @@ constexpr QStringView kLoneSurrogateQuestion =
     u"「いいえ」なら保存しません。";
 
 // What open tells about a file it read, or would not read.
-constexpr QStringView kNotTextError = u"このファイルはテキストではないため、開けません。";
+constexpr QStringView kNotTextError = u"テキストファイルではないため、開けません。";
 constexpr QStringView kGuessNotice =
     u"このファイルは %1 とも %2 とも読めます。\n"
     u"%1 として読み込みました。";

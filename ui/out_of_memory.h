@@ -4,4 +4,4 @@
 
 #include <QStringView>
 
-constexpr QStringView kOutOfMemory = u"メモリが足りないため、この操作を完了できませんでした。";
+constexpr QStringView kOutOfMemory = u"メモリーが足りないため、この操作を完了できませんでした。";

@@ -15,13 +15,13 @@ const Texts = {
     '「いいえ」なら保存しません。',
   fileFilter: 'テキストファイル(*.txt)',
   saveName: 'ヤミカゼ.txt',
-  notText: 'このファイルはテキストではないため、開けません。',
+  notText: 'テキストファイルではないため、開けません。',
   guessNotice: 'このファイルは %1 とも %2 とも読めます。\n%1 として読み込みました。',
   replacedNotice:
     '読み取れないバイトが %1 か所あります。\n' +
     '「\uFFFD」に置き換えて読み込みました。\n' +
     '最初の箇所は、先頭から %2 バイト目です。',
-  outOfMemory: 'メモリが足りないため、この操作を完了できませんでした。',
+  outOfMemory: 'メモリーが足りないため、この操作を完了できませんでした。',
 };
 
 // The engine, the codec and the typed arrays that carry texts to them throw a
@@ -224,7 +224,7 @@ const Engine = (() => {
 // The page's own notes, beside the window's texts.
 const Notes = {
   copied: 'コピーしました',
-  copyFailed: 'コピーできませんでした',
+  copyFailed: 'コピーできませんでした。結果の欄を長押しするか、選択して Ctrl+C でコピーしてください',
   reading: 'ファイルを読み込んでいます…',
   converting: '変換しています…',
 };

@@ -72,12 +72,17 @@ TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
   EXPECT_EQ(bad.err,
             "yamikaze-convert: 標準入力: 先頭から 7 バイト目が UTF-8 として正しくありません\n");
   EXPECT_EQ(Run("", "\xd6\xdb\xbc\xb8\r\n", Japanese()).err,
-            "yamikaze-convert: 標準入力: 先頭から 1 バイト目が UTF-8 として正しくありません "
-            "(Shift_JIS としては読めます。--encoding cp932 をお試しください)\n");
+            "yamikaze-convert: 標準入力: 先頭から 1 バイト目が UTF-8 として正しくありません"
+            "（Shift_JIS なら読めます。--encoding cp932 を付けてみてください）\n");
+  const auto option = Run("--bogus", "", Japanese());
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(option.err,
+            "yamikaze-convert: '--bogus' というオプションはありません\n"
+            "詳しくは 'yamikaze-convert --help' を実行してください。\n");
   EXPECT_EQ(Run("-f euc-jp", "\xa4\xe8\xa4", Japanese()).err,
             "yamikaze-convert: 標準入力: 先頭から 3 バイト目が EUC-JP として正しくありません\n");
   EXPECT_EQ(Run("-t cp932", "よゔ\n", Japanese()).err,
-            "yamikaze-convert: 「ゔ」（U+3094）はコードページ 932 で表せません\n");
+            "yamikaze-convert: 「ゔ」（U+3094）は Shift_JIS で表せません\n");
   EXPECT_EQ(Run("-f utf-16", "ab", Japanese()).err,
             "yamikaze-convert: 標準入力: UTF-16 のバイト順を示すバイト順マーク (BOM) がありません。"
             "-f utf-16le または -f utf-16be で指定してください\n");
@@ -98,7 +103,7 @@ TEST_F(FilterJapanese, HelpIsJapanese) {
   const auto help = Run("--help", "", Japanese());
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind(
-                "使用法: yamikaze-convert [-f 名前] [-t 名前] [--encoding 名前] [-j N] [--whole]\n"
+                "使い方: yamikaze-convert [-f 名前] [-t 名前] [--encoding 名前] [-j N] [--whole]\n"
                 "                         [ファイル]...\n",
                 0),
             0u)
@@ -106,6 +111,12 @@ TEST_F(FilterJapanese, HelpIsJapanese) {
   EXPECT_NE(help.out.find("Windows が選ぶほうのコードで書き出します"), std::string::npos)
       << help.out;
   EXPECT_EQ(help.out.find("Usage"), std::string::npos) << help.out;
+  // One sentence style: no line of the help ends in the plain form.
+  for (const char* plain :
+       {"読み込む", "書き出す", "変換する", "終了する", "みなす", "変わらない"}) {
+    EXPECT_EQ(help.out.find(std::string(plain) + "\n"), std::string::npos) << plain;
+    EXPECT_EQ(help.out.find(std::string(plain) + "。"), std::string::npos) << plain;
+  }
 }
 
 // Memory that runs out is told in Japanese too: one kana run too long for the
@@ -119,7 +130,7 @@ TEST_F(FilterJapanese, MemoryThatRunsOutIsJapanese) {
       Quoted(YAMIKAZE_CONVERT) + " > /dev/null 2> " + Quoted(dir_ / "err") + "\"";
   const int raw = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "status " << raw;
-  EXPECT_EQ(Read(dir_ / "err"), "yamikaze-convert: メモリが足りません\n");
+  EXPECT_EQ(Read(dir_ / "err"), "yamikaze-convert: メモリーが足りません\n");
 }
 
 // The messages come in the terminal's encoding, which the locale's character

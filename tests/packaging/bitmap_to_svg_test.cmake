@@ -1,4 +1,4 @@
-# The 16-pixel icons are traced from their bitmaps by bitmap_to_svg.cmake: the
+# The small icons are traced from their bitmaps by bitmap_to_svg.cmake: the
 # desktop icon's plate (with transparent corners and three colours) and the
 # window icon's two colours. Each traced SVG, read back square by square, must
 # paint every pixel in its bitmap's colour and leave the transparent ones
@@ -34,11 +34,13 @@ function(check_traced xpm)
     endforeach()
   endforeach()
 
-  # The bitmap itself: its colours, then its sixteen rows.
+  # The bitmap itself: its colours, then its rows.
   file(STRINGS ${TREE}/${xpm} quoted REGEX "^\"[^\"]*\",?$")
   list(POP_FRONT quoted values)
-  string(REGEX MATCH "^\"16 16 ([0-9]+) 1\"" ignored "${values}")
-  foreach(i RANGE 1 ${CMAKE_MATCH_1})
+  string(REGEX MATCH "^\"([0-9]+) [0-9]+ ([0-9]+) 1\"" ignored "${values}")
+  set(size ${CMAKE_MATCH_1})
+  math(EXPR last_column "${size} - 1")
+  foreach(i RANGE 1 ${CMAKE_MATCH_2})
     list(POP_FRONT quoted line)
     string(REGEX MATCH "^\"(.) c ([^\"]+)\"" ignored "${line}")
     string(HEX "${CMAKE_MATCH_1}" key)
@@ -47,7 +49,7 @@ function(check_traced xpm)
   set(y 0)
   foreach(row ${quoted})
     string(REGEX REPLACE "^\"(.*)\",?$" "\\1" pixels "${row}")
-    foreach(x RANGE 15)
+    foreach(x RANGE ${last_column})
       string(SUBSTRING "${pixels}" ${x} 1 pixel)
       string(HEX "${pixel}" key)
       set(expected "${colour_${key}}")
@@ -64,11 +66,12 @@ function(check_traced xpm)
     endforeach()
     math(EXPR y "${y} + 1")
   endforeach()
-  if(NOT y EQUAL 16)
+  if(NOT y EQUAL size)
     message(FATAL_ERROR "${xpm}: ${y} rows read")
   endif()
 endfunction()
 
 file(MAKE_DIRECTORY ${WORK})
 check_traced(packaging/yamikaze-16.xpm)
+check_traced(packaging/yamikaze-32.xpm)
 check_traced(ui/icons/yamikaze.xpm)

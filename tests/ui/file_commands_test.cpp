@@ -53,8 +53,7 @@ QString LoneSurrogateQuestion(const QString& unit, int count, int line) {
       .arg(count)
       .arg(line);
 }
-const QString kNotTextError =
-    QStringLiteral("message: このファイルはテキストではないため、開けません。");
+const QString kNotTextError = QStringLiteral("message: テキストファイルではないため、開けません。");
 
 // What open tells after it read a file: a guessed encoding, replaced bytes.
 QString GuessNotice(const QString& encoding, const QString& other) {

@@ -63,15 +63,14 @@ namespace {
 
 const QString kOpenDialog = QStringLiteral("open dialog");
 const QString kSaveDialog = QStringLiteral("save dialog");
-const QString kNotText =
-    QStringLiteral("message: このファイルはテキストではないため、開けません。");
+const QString kNotText = QStringLiteral("message: テキストファイルではないため、開けません。");
 const QString kReplaced = QStringLiteral(
     "message: 読み取れないバイトが 1 か所あります。\n"
     "「\uFFFD」に置き換えて読み込みました。\n"
     "最初の箇所は、先頭から %1 バイト目です。");
 const QString kTooLarge = QStringLiteral("message: このファイルは大きすぎるため開けません。");
 const QString kOutOfMemory =
-    QStringLiteral("message: メモリが足りないため、この操作を完了できませんでした。");
+    QStringLiteral("message: メモリーが足りないため、この操作を完了できませんでした。");
 const QString kWriteError = QStringLiteral("message: ファイルの書き込みエラーです。");
 const QString kReadError = QStringLiteral("message: ファイルの読み出しエラーです");
 const QString kGuessed = QStringLiteral(

@@ -109,7 +109,7 @@ void MessageBoxesTest::everyLineFitsTheBox_data() {
       {"overwrite question", QStringLiteral("既存のファイルに上書きしますか？"), true},
       {"UTF-8 question", kUtf8Question, true},
       {"lone surrogate question", kWidestLoneSurrogateQuestion, true},
-      {"not a text", QStringLiteral("このファイルはテキストではないため、開けません。"), false},
+      {"not a text", QStringLiteral("テキストファイルではないため、開けません。"), false},
       {"too large", QStringLiteral("このファイルは大きすぎるため開けません。"), false},
       {"out of memory", kOutOfMemory.toString(), false},
       {"guessed Shift_JIS over EUC-JP",

@@ -112,7 +112,7 @@ UTF8_QUESTION = (
     "UTF-8 で保存しますか？\n"
     "「いいえ」なら保存しません。"
 )
-NOT_TEXT = "このファイルはテキストではないため、開けません。"
+NOT_TEXT = "テキストファイルではないため、開けません。"
 GUESS_NOTICE = "このファイルは {0} とも {1} とも読めます。\n{0} として読み込みました。"
 REPLACED_NOTICE = (
     "読み取れないバイトが {0} か所あります。\n"
@@ -120,7 +120,7 @@ REPLACED_NOTICE = (
     "最初の箇所は、先頭から {1} バイト目です。"
 )
 READ_ERROR = "ファイルの読み出しエラーです"
-OUT_OF_MEMORY = "メモリが足りないため、この操作を完了できませんでした。"
+OUT_OF_MEMORY = "メモリーが足りないため、この操作を完了できませんでした。"
 
 # Windows virtual key codes and DOM key names of the keys the tests press.
 KEYS = {"Enter": (13, "Enter", "\r"), "Tab": (9, "Tab", ""), "Escape": (27, "Escape", "")}
@@ -929,7 +929,7 @@ class PageTest(PageDriver):
         self.assertEqual(breaks, ["auto-phrase"] * 5 + ["normal"] * 2)
         # A message too narrow for its line does not break 「できない」.
         self.js("const box = document.getElementById('messageText'); box.style.width = '11em';"
-                "box.textContent = 'この文章には保存できない文字が含まれています。';"
+                "box.textContent = 'この文字列には保存できない文字が含まれています。';"
                 "document.getElementById('messageBox').show();")
         tops = self.js("const box = document.getElementById('messageText'); const range = document.createRange();"
                        "const text = box.firstChild; const at = text.data.indexOf('できない');"
@@ -1048,6 +1048,17 @@ class PageTest(PageDriver):
                 self.new_document_scripts.clear()
                 self.driver.refresh()
                 self.assertEqual(self.clipboard(), "夜露死苦")
+
+    def test_copy_that_fails_says_how_to_copy_by_hand(self):
+        self.load("delete Navigator.prototype.clipboard; Document.prototype.execCommand = () => false;")
+        self.paste("textinput", "よろしく")
+        self.press("Enter")
+        self.settle()
+        self.focus("copy")
+        self.press("Enter")
+        self.wait_for(lambda: self.js("return document.getElementById('copyStatus').textContent;"), "the note")
+        self.assertEqual(self.js("return document.getElementById('copyStatus').textContent;"),
+                         "コピーできませんでした。結果の欄を長押しするか、選択して Ctrl+C でコピーしてください")
 
     def test_share_button_is_there_exactly_when_the_browser_shares(self):
         self.load()

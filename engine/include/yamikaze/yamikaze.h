@@ -53,7 +53,9 @@ typedef enum yamikaze_status {
 /* The status's name in English ("invalid UTF-8"), a static string. */
 YAMIKAZE_EXPORT const char* yamikaze_status_text(yamikaze_status status);
 
-/* The library's version, "1.01": the project's version, a static string. */
+/* The library's version, a static string: the one version of the project,
+ * written in project() of its CMakeLists.txt and carried into the build by
+ * version.h.in, so it is the version of the package the library came in. */
 YAMIKAZE_EXPORT const char* yamikaze_version(void);
 
 /* Converts `length` bytes of UTF-8 into `buffer`, which holds `capacity` bytes.
