@@ -137,7 +137,7 @@ TEST_F(FilterJapanese, MemoryThatRunsOutIsJapanese) {
 // type names: EUC-JP here, also when the language comes from LC_MESSAGES alone.
 TEST_F(FilterJapanese, MessagesComeInTheTerminalsEncoding) {
   const std::string expected =
-      "yamikaze-convert: 認識できないオプション '--bogus' です\n"
+      "yamikaze-convert: '--bogus' というオプションはありません\n"
       "詳しくは 'yamikaze-convert --help' を実行してください。\n";
   const std::string where = " LOCPATH=" + Quoted(locales_);
   for (const std::string& environment :
