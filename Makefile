@@ -135,7 +135,8 @@ bench:
 
 # The Debian package, built in its own directory with the prefix /usr and
 # Debian's own compiler flags, every hardening feature on (build type None, as
-# Debian builds CMake projects), without the tests and without -Werror:
+# Debian builds CMake projects), without the tests and without -Werror
+# (a warning of cpack's still fails it):
 # build-package/yamikaze_<version>_<arch>.deb, with the library's
 # libyamikaze1_... and libyamikaze-dev_... beside it. Their dates all come
 # from the changelog's last entry, so that two builds of one tree give the
@@ -150,7 +151,9 @@ package:
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS) -ffile-prefix-map=$(abspath $(PACKAGE_BUILD))=build" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
 	$(PACKAGE_DATE) cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	cd $(PACKAGE_BUILD) && $(PACKAGE_DATE) cpack -G DEB
+	cd $(PACKAGE_BUILD) && { $(PACKAGE_DATE) cpack -G DEB >cpack.log 2>&1; status=$$?; cat cpack.log; \
+	  [ $$status -eq 0 ] || exit $$status; }
+	@! grep -n 'Warning' $(PACKAGE_BUILD)/cpack.log || { echo 'cpack warned: a package is not as it should be' >&2; exit 1; }
 
 clean:
 	rm -rf build build-*
