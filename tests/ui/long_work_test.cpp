@@ -44,6 +44,7 @@
 #include "kana_text_generator.h"
 #include "long_work.h"
 #include "memory_room.h"
+#include "message_box_prompts.h"
 #include "prompts.h"
 #include "scripted_prompts.h"
 #include "text_box.h"
@@ -145,36 +146,6 @@ class CancelWhenShown {
 
  private:
   QTimer look_;
-};
-
-// The window's own message boxes, the file dialogs answered in advance.
-class MessageBoxPrompts final : public Prompts {
- public:
-  explicit MessageBoxPrompts(QWidget* window) : boxes_(window) {}
-
-  std::deque<QString> fileNames;
-
-  std::optional<QString> chooseFileToOpen() override { return nextFileName(); }
-  std::optional<QString> chooseFileToSave() override { return nextFileName(); }
-  bool ask(const QString& question) override { return boxes_.ask(question); }
-  void tell(const QString& message) override { boxes_.tell(message); }
-  void tellWithDetail(const QString& message, const QString& detail) override {
-    boxes_.tellWithDetail(message, detail);
-  }
-  std::optional<qsizetype> tellWithChoices(const QString& message,
-                                           const QStringList& choices) override {
-    return boxes_.tellWithChoices(message, choices);
-  }
-
- private:
-  std::optional<QString> nextFileName() {
-    if (fileNames.empty()) return std::nullopt;
-    const QString name = fileNames.front();
-    fileNames.pop_front();
-    return name;
-  }
-
-  DialogPrompts boxes_;
 };
 
 // Answers each message box by the next key (Return when none is left) sent

@@ -16,6 +16,7 @@
 #include "file_bytes.h"
 #include "file_commands.h"
 #include "form1.h"
+#include "message_box_prompts.h"
 #include "prompts.h"
 #include "shown_form1.h"
 #include "text_box.h"
@@ -25,34 +26,6 @@ namespace {
 
 using yamikaze::testing::WhenModal;
 using yamikaze::testing::WriteBytes;
-
-// The window's own message boxes, the open dialog answered in advance.
-class MessageBoxPrompts final : public Prompts {
- public:
-  explicit MessageBoxPrompts(QWidget* window) : boxes_(window) {}
-
-  std::deque<QString> fileNames;
-
-  std::optional<QString> chooseFileToOpen() override {
-    if (fileNames.empty()) return std::nullopt;
-    const QString name = fileNames.front();
-    fileNames.pop_front();
-    return name;
-  }
-  std::optional<QString> chooseFileToSave() override { return std::nullopt; }
-  bool ask(const QString& question) override { return boxes_.ask(question); }
-  void tell(const QString& message) override { boxes_.tell(message); }
-  void tellWithDetail(const QString& message, const QString& detail) override {
-    boxes_.tellWithDetail(message, detail);
-  }
-  std::optional<qsizetype> tellWithChoices(const QString& message,
-                                           const QStringList& choices) override {
-    return boxes_.tellWithChoices(message, choices);
-  }
-
- private:
-  DialogPrompts boxes_;
-};
 
 // The captions of the box's buttons, left to right. Where OK stands among
 // them is the desktop's way (Windows' puts it first, GNOME's last).
