@@ -2,9 +2,7 @@
 // the reader left non-blocking, and the cores it may use.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,23 +16,16 @@
 #include <vector>
 
 #include "byte_codec.h"
+#include "filter_child.h"
 #include "filter_process.h"
 #include "output_spool.h"
 #include "yamikaze/engine.h"
-
-extern char** environ;
 
 namespace yamikaze::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// How long a wait for the filter may take at the most: 30 s, times the
-// slowdown of a sanitized build.
-std::chrono::milliseconds WaitCeiling() {
-  const char* slowdown = std::getenv("YAMIKAZE_TEST_SLOWDOWN");
-  return std::chrono::milliseconds(30'000) * std::max(1, slowdown ? std::atoi(slowdown) : 1);
-}
+using yamikaze::testing::FilterChild;
 
 std::string Utf8(std::u16string_view text) {
   std::string bytes;
@@ -50,85 +41,10 @@ std::u16string Lines(std::u16string_view line, std::size_t count) {
   return text;
 }
 
-// The filter with `args`, standard input from `input` (a file, or -1 for a
-// pipe the caller writes to through In()), standard output a pipe.
-class Child {
- public:
-  Child(std::vector<std::string> args, int input, bool nonBlockingOutput) {
-    int output[2];
-    EXPECT_EQ(pipe2(output, O_CLOEXEC), 0);
-    if (nonBlockingOutput) fcntl(output[1], F_SETFL, fcntl(output[1], F_GETFL) | O_NONBLOCK);
-    int pipeIn[2] = {-1, -1};
-    if (input < 0) {
-      EXPECT_EQ(pipe2(pipeIn, O_CLOEXEC), 0);
-      input = pipeIn[0];
-      in_ = pipeIn[1];
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input, 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    args.insert(args.begin(), YAMIKAZE_CONVERT);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(posix_spawn(&pid_, YAMIKAZE_CONVERT, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    if (pipeIn[0] >= 0) close(pipeIn[0]);
-    close(output[1]);
-    out_ = output[0];
-  }
-
-  ~Child() {
-    if (in_ >= 0) close(in_);
-    close(out_);
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  pid_t Pid() const { return pid_; }
-  int In() const { return in_; }
-  int Out() const { return out_; }
-
-  // Reads until the output ends, or until `size` bytes have come.
-  std::string Read(std::size_t size = std::string::npos) {
-    std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + WaitCeiling();
-    while (got.size() < size) {
-      pollfd poll_fd{out_, POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || poll(&poll_fd, 1, static_cast<int>(left.count())) <= 0) {
-        ADD_FAILURE() << "the output stopped after " << got.size() << " bytes";
-        break;
-      }
-      char bytes[1 << 16];
-      const ssize_t count = read(out_, bytes, std::min(sizeof bytes, size - got.size()));
-      if (count <= 0) break;
-      got.append(bytes, static_cast<std::size_t>(count));
-    }
-    return got;
-  }
-
-  int Wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int in_ = -1;
-  int out_ = -1;
-};
-
 // Waits until the pipe is full: the writer's next write would fail with EAGAIN.
 void WaitUntilFull(int pipe) {
   const int capacity = fcntl(pipe, F_GETPIPE_SZ);
-  const auto deadline = std::chrono::steady_clock::now() + WaitCeiling();
+  const auto deadline = std::chrono::steady_clock::now() + yamikaze::testing::FilterWaitCeiling();
   int held = 0;
   while (ioctl(pipe, FIONREAD, &held) == 0 && held < capacity &&
          std::chrono::steady_clock::now() < deadline)
@@ -165,7 +81,7 @@ TEST_F(FilterEdges, NonBlockingOutputIsWaitedOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int in = open(c.input.c_str(), O_RDONLY | O_CLOEXEC);
-    Child child(c.args, in, true);
+    FilterChild child(c.args, in, FilterChild::Output::kNonBlockingPipe);
     close(in);
     WaitUntilFull(child.Out());
     EXPECT_TRUE(child.Read() == c.expected);
@@ -187,7 +103,7 @@ std::size_t ThreadsOnTwoCores(std::size_t lines) {
       ++chosen;
     }
   EXPECT_EQ(sched_setaffinity(0, sizeof two, &two), 0);  // the child inherits it
-  Child child({}, -1, false);
+  FilterChild child({}, -1, FilterChild::Output::kPipe);
   EXPECT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
   const std::u16string text = Lines(u"ヨロシク\n", lines);
   const std::string bytes = Utf8(text);
