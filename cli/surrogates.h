@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "yamikaze/codec/utf16.h"
+
 namespace yamikaze::cli {
 
-constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+using codec::IsHighSurrogate;
+using codec::IsLowSurrogate;
 
 // The character at `at` of a UTF-16 text, a surrogate pair taken whole.
 constexpr char32_t CharacterAt(std::u16string_view text, std::size_t at) {

@@ -1,6 +1,7 @@
 #include "yamikaze/codec/text_look.h"
 
 #include "yamikaze/codec/cp932_table.h"
+#include "yamikaze/codec/utf16.h"
 
 namespace yamikaze::codec {
 namespace {
@@ -56,8 +57,6 @@ bool IsFullWidth(Kind kind) {
   return kind == Kind::Kana || kind == Kind::Punctuation || kind == Kind::CommonKanji ||
          kind == Kind::RareKanji;
 }
-
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
 // Whether a half-width sound mark or long-vowel mark stands where no writer
 // puts one: ﾞ after a kana without a voiced form, ﾟ after one outside ﾊ..ﾎ,

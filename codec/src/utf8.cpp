@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "yamikaze/codec/utf16.h"
+
 namespace yamikaze::codec {
 namespace {
 
@@ -186,9 +188,6 @@ Utf8Count CountUtf8(std::string_view text, std::size_t ratio, std::size_t least)
 }
 
 namespace {
-
-constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Whether units[i] starts a surrogate pair.
 bool PairAt(std::u16string_view units, std::size_t i) {
