@@ -342,7 +342,6 @@ std::optional<Fault> FilterPass::HandPiece(std::size_t size, bool endsText) {
   piece->offset = heldOffset_;
   piece->from = inputFrom_;
   piece->bytes.assign(held_.get(), size);
-  piece->endsText = endsText;
   Consume(size);
   pieces_->Add(std::move(piece));
   return WriteReady();

@@ -23,7 +23,10 @@ void ConvertPiece(Piece& piece, std::u16string_view leading, std::size_t walkBlo
   std::size_t at = 0;
   while (at < bytes.size()) {
     const std::size_t size = std::min(walkBlock, bytes.size() - at);
-    const bool last = piece.endsText && at + size == bytes.size();
+    // A piece ends just after a line feed, which no character goes on past:
+    // what its last block cuts is a bad character, not one that waits for
+    // more bytes (none come to this converter).
+    const bool last = at + size == bytes.size();
     auto walked = converter.Walk(bytes.substr(at, size), last, piece.output);
     if (walked.fault) {
       piece.fault = walked.fault;
@@ -35,7 +38,7 @@ void ConvertPiece(Piece& piece, std::u16string_view leading, std::size_t walkBlo
       converter.Finish(nowhere);
       return;
     }
-    at += walked.taken;  // short of the block's end only by a character it cuts
+    at += walked.taken;  // short of a block's end only by a character it cuts
   }
   piece.fault = converter.Finish(piece.output);
 }
@@ -105,7 +108,6 @@ void ParallelPieces::Recycle(std::unique_ptr<Piece> piece) {
   piece->bytes.clear();
   piece->output.Bytes().clear();
   piece->fault.reset();
-  piece->endsText = false;
   std::lock_guard lock(mutex_);
   spare_.push_back(std::move(piece));
 }

@@ -46,9 +46,8 @@ struct Piece {
   std::size_t input = 0;           // which input its bytes are from,
   std::size_t offset = 0;          // and where in it they start,
   Encoding from = Encoding::Utf8;  // in the encoding that input is read in
-  std::string bytes;      // whole lines, but the last piece of the text may end without a line feed
-  bool endsText = false;  // nothing follows: a character cut by the end is invalid
-  PieceOutput output;     // what it converts to, up to its fault if it has one
+  std::string bytes;   // whole lines, but the last piece of the text may end without a line feed
+  PieceOutput output;  // what it converts to, up to its fault if it has one
   std::optional<Fault> fault;
 };
 

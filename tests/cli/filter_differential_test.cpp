@@ -483,6 +483,44 @@ TEST(FilterDifferential, TheHintLooksAsFarWhateverTheCuts) {
   }
 }
 
+// The first bytes of a character, then a line feed that ends a piece: the
+// character is bad there, however the bytes after it go on, and the worker
+// that converts the piece says so instead of waiting for bytes that never
+// come to it (an SS3 then a line feed once hung the filter). Each encoding's
+// longest unfinished starts, on lines enough to make many pieces.
+TEST(FilterDifferential, ACharacterCutByAPiecesEndIsBad) {
+  struct Case {
+    Encoding from;
+    const char* cut;
+  };
+  const Case cases[] = {
+      {Encoding::EucJp, "\x8F\n"},        {Encoding::EucJp, "\x8F\xA1\n"},
+      {Encoding::EucJp, "\xA4\n"},        {Encoding::EucJp, "\x8E\n"},
+      {Encoding::Cp932, "\x82\n"},        {Encoding::Utf8, "\xE3\x81\n"},
+      {Encoding::Utf8, "\xF0\x9F\x98\n"}, {Encoding::Iso2022Jp, "\x1B$\n"},
+      {Encoding::Iso2022Jp, "\x1B\n"},    {Encoding::Utf16Le, "\n\0=\xD8\n\0"},
+  };
+  int failures = 0;
+  for (const Case& c : cases) {
+    const bool utf16 = c.from == Encoding::Utf16Le;
+    const std::string line = utf16 ? std::string("a\0\n\0", 4) : "a\n";
+    const std::string cut = utf16 ? std::string(c.cut, 6) : c.cut;
+    const std::string input = Repeated(line, 3) + cut + Repeated(line, 40);
+    const FilterRun whole = WholeText(input, c.from, Encoding::Utf8);
+    for (const unsigned jobs : {2u, 4u}) {
+      for (const std::size_t piece :
+           {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
+        for (const std::size_t block : {std::size_t{1}, std::size_t{4}, kReadBlock}) {
+          const Cuts cuts{.readBlock = block, .jobs = jobs, .pieceSize = piece};
+          if (RunInProcess(input, c.from, Encoding::Utf8, cuts) == whole) continue;
+          ADD_FAILURE() << LabelOf(c.from) << " \"" << Escaped(cut) << "\", " << Described(cuts);
+          if (++failures == 3) return;
+        }
+      }
+    }
+  }
+}
+
 // Every invalid sequence, and every kana, at every place against a block edge.
 TEST(FilterDifferential, BlockEdgesThroughEveryCharacter) {
   std::vector<std::string> middles(std::begin(kUtf8Invalid), std::end(kUtf8Invalid));
