@@ -1,7 +1,6 @@
 #include "filter.h"
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -27,14 +26,14 @@ std::string DisplayName(const std::string& file) {
 }
 
 void ComplainOfWrite(std::FILE* err, int error) {
-  Complain(err, Format(_("cannot write the output: %s"), std::strerror(error)));
+  Complain(err, Format(_("cannot write the output: %s"), ErrorText(error)));
 }
 
 // Names the folder: a TMPDIR that does not exist, or that the filter may not
 // write in, is the usual cause.
 void ComplainOfSpool(std::FILE* err, const std::string& folder, int error) {
   Complain(err, Format(_("cannot hold the output in a temporary file in %s: %s"), folder.c_str(),
-                       std::strerror(error)));
+                       ErrorText(error)));
 }
 
 // Without a string of its own: memory has just run out.
@@ -112,7 +111,7 @@ void ComplainOf(const Fault& fault, const FilterOptions& options,
   switch (fault.kind) {
     case Fault::Kind::kCannotOpen:
     case Fault::Kind::kCannotRead:
-      return Complain(err, DisplayName(files[fault.input]) + ": " + std::strerror(fault.error));
+      return Complain(err, DisplayName(files[fault.input]) + ": " + ErrorText(fault.error));
     case Fault::Kind::kBadByte:
       return ComplainOfBadByte(err, files[fault.input], options.from, fault.offset, fault.tail);
     case Fault::Kind::kNoByteOrderMark:

@@ -8,7 +8,6 @@
 
 int main(int argc, char** argv) {
   using namespace yamikaze::cli;
-  SetUpMessages();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto parsed = ParseFilterOptions(args);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {

@@ -9,7 +9,8 @@
 namespace yamikaze::cli {
 
 // What the splicer gathers before it hands bytes on (64 KB) fits, so that
-// each goes to the output in one write.
+// each goes to the output in one write. The buffer grows to it as bytes
+// come: a line's run does not map and clear 128 KB for a few bytes.
 constexpr std::size_t kStreamBuffer = 1 << 17;
 
 OutputStream::OutputStream(std::FILE* out) : out_(out), fd_(fileno(out)) {
@@ -18,7 +19,6 @@ OutputStream::OutputStream(std::FILE* out) : out_(out), fd_(fileno(out)) {
     return;
   }
   lineByLine_ = isatty(fd_) != 0;
-  buffer_.reserve(kStreamBuffer);
 }
 
 OutputStream::~OutputStream() { Flush(); }

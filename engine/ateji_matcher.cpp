@@ -100,57 +100,108 @@ constexpr std::size_t kMostStartingTogether = [] {
 constexpr std::size_t kPairSlots = CountStartingPairs() + 1;
 static_assert(kPairSlots <= 256);
 
-}  // namespace
+// How many rows have a reading of three or more kana, and how many code units
+// all readings and replacements have together.
+constexpr std::size_t kLongerRows = [] {
+  std::size_t count = 0;
+  for (const AtejiRow& row : kAtejiDictionary) count += row.reading.size() > 2 ? 1 : 0;
+  return count;
+}();
+constexpr std::size_t kTextUnits = [] {
+  std::size_t units = 0;
+  for (const AtejiRow& row : kAtejiDictionary) units += row.reading.size() + row.replacement.size();
+  return units;
+}();
+static_assert(kTextUnits <= UINT16_MAX);
+static_assert([] {
+  for (const AtejiRow& row : kAtejiDictionary)
+    if (row.reading.size() > UINT8_MAX || row.replacement.size() > UINT8_MAX) return false;
+  return true;
+}());
 
-// Lookup tables derived once from the dictionary.
+// Where a row's reading and replacement stand in `DictionaryIndex::units`.
+struct RowText {
+  std::uint16_t readingAt = 0;
+  std::uint16_t replacementAt = 0;
+  std::uint8_t readingLength = 0;
+  std::uint8_t replacementLength = 0;
+};
+
+// Lookup tables derived from the dictionary at compile time, with no
+// pointers in them: nothing is built or relocated when the program starts,
+// and only the pages a text reads are loaded.
 struct DictionaryIndex {
   std::array<char16_t, kLetters>
       singleUnit{};  // the single-kana row's replacement, or the letter itself
   std::array<std::uint8_t, kLetters * kLetters> pairSlot{};  // 0: no reading starts so
   std::array<PairEntry, kPairSlots> pairs{};
-  std::size_t pairCount = 1;
-  std::vector<std::uint16_t> longerRows;
+  std::array<std::uint16_t, kLongerRows> longerRows{};  // grouped by pair, each in row order
+  std::array<RowText, kAtejiDictionary.size()> rows{};
+  std::array<char16_t, kTextUnits> units{};  // every row's reading, then its replacement
 
-  DictionaryIndex() {
-    std::vector<std::vector<std::uint16_t>> longerByPair(kLetters * kLetters);
-    for (std::uint16_t row = 0; row < kAtejiDictionary.size(); ++row) {
-      const std::u16string_view reading = kAtejiDictionary[row].reading;
-      if (reading.size() == 1) {
-        singleUnit[LetterIndex(reading[0])] = kAtejiDictionary[row].replacement[0];
-        continue;
-      }
-      const std::size_t pair = LetterIndex(reading[0]) * kLetters + LetterIndex(reading[1]);
-      if (pairSlot[pair] == 0) pairSlot[pair] = static_cast<std::uint8_t>(pairCount++);
-      if (reading.size() == 2) {
-        pairs[pairSlot[pair]].pairRow = static_cast<std::int16_t>(row);
-      } else {
-        longerByPair[pair].push_back(row);
-      }
-    }
-    for (std::size_t letter = 0; letter < kLetters; ++letter)
-      if (singleUnit[letter] == 0)
-        singleUnit[letter] = static_cast<char16_t>(kFirstLetter + letter);
-    for (std::size_t pair = 0; pair < longerByPair.size(); ++pair) {
-      if (pairSlot[pair] == 0) continue;
-      PairEntry& entry = pairs[pairSlot[pair]];
-      entry.longerBegin = static_cast<std::uint16_t>(longerRows.size());
-      longerRows.insert(longerRows.end(), longerByPair[pair].begin(), longerByPair[pair].end());
-      entry.longerEnd = static_cast<std::uint16_t>(longerRows.size());
-    }
+  constexpr std::u16string_view Reading(std::uint16_t row) const {
+    return {units.data() + rows[row].readingAt, rows[row].readingLength};
+  }
+  constexpr std::u16string_view Replacement(std::uint16_t row) const {
+    return {units.data() + rows[row].replacementAt, rows[row].replacementLength};
   }
 };
 
-namespace {
-
-const DictionaryIndex& Index() {
-  static const DictionaryIndex index;
-  return index;
+constexpr std::size_t PairOf(std::u16string_view reading) {
+  return LetterIndex(reading[0]) * kLetters + LetterIndex(reading[1]);
 }
+
+constexpr void CopyTexts(DictionaryIndex& index) {
+  std::size_t at = 0;
+  const auto copy = [&](std::u16string_view part, std::uint16_t& from, std::uint8_t& length) {
+    from = static_cast<std::uint16_t>(at);
+    length = static_cast<std::uint8_t>(part.size());
+    for (char16_t c : part) index.units[at++] = c;
+  };
+  for (std::size_t row = 0; row < kAtejiDictionary.size(); ++row) {
+    RowText& text = index.rows[row];
+    copy(kAtejiDictionary[row].reading, text.readingAt, text.readingLength);
+    copy(kAtejiDictionary[row].replacement, text.replacementAt, text.replacementLength);
+  }
+}
+
+// Slots in order of the first row whose pair they hold; the longer rows of
+// each slot in row order, placed by a count per slot.
+constexpr void IndexPairs(DictionaryIndex& index) {
+  std::size_t pairCount = 1;
+  std::array<std::uint16_t, kPairSlots + 1> longerFrom{};
+  for (std::uint16_t row = 0; row < kAtejiDictionary.size(); ++row) {
+    const std::u16string_view reading = kAtejiDictionary[row].reading;
+    if (reading.size() < 2) continue;
+    std::uint8_t& slot = index.pairSlot[PairOf(reading)];
+    if (slot == 0) slot = static_cast<std::uint8_t>(pairCount++);
+    if (reading.size() == 2) index.pairs[slot].pairRow = static_cast<std::int16_t>(row);
+    if (reading.size() > 2) ++longerFrom[slot + 1];
+  }
+  for (std::size_t slot = 1; slot <= kPairSlots; ++slot) longerFrom[slot] += longerFrom[slot - 1];
+  for (std::size_t slot = 0; slot < kPairSlots; ++slot)
+    index.pairs[slot].longerBegin = index.pairs[slot].longerEnd = longerFrom[slot];
+  for (std::uint16_t row = 0; row < kAtejiDictionary.size(); ++row) {
+    const std::u16string_view reading = kAtejiDictionary[row].reading;
+    if (reading.size() < 3) continue;
+    index.longerRows[index.pairs[index.pairSlot[PairOf(reading)]].longerEnd++] = row;
+  }
+}
+
+constexpr DictionaryIndex kIndex = [] {
+  DictionaryIndex index;
+  for (std::size_t letter = 0; letter < kLetters; ++letter)
+    index.singleUnit[letter] = static_cast<char16_t>(kFirstLetter + letter);
+  for (const AtejiRow& row : kAtejiDictionary)
+    if (row.reading.size() == 1) index.singleUnit[LetterIndex(row.reading[0])] = row.replacement[0];
+  CopyTexts(index);
+  IndexPairs(index);
+  return index;
+}();
 
 // Writes the replacement of `row` at `write`; returns where it ends.
 inline char16_t* WriteReplacement(std::uint16_t row, char16_t* write) {
-  for (char16_t c : kAtejiDictionary[row].replacement)
-    *write++ = c;  // a few units: no call to memmove
+  for (char16_t c : kIndex.Replacement(row)) *write++ = c;  // a few units: no call to memmove
   return write;
 }
 
@@ -159,13 +210,13 @@ inline char16_t* WriteReplacement(std::uint16_t row, char16_t* write) {
 // second pass kanji and kana come in no order that a processor could
 // foresee. A unit that is no letter is looked up as the first letter, and
 // the lookup not taken.
-inline char16_t* WriteSingles(const DictionaryIndex& index, const char16_t* text, std::size_t from,
-                              std::size_t to, char16_t* write) {
+inline char16_t* WriteSingles(const char16_t* text, std::size_t from, std::size_t to,
+                              char16_t* write) {
   for (std::size_t at = from; at < to; ++at) {
     const char16_t c = text[at];
     const std::size_t letter = LetterIndex(c);
     const bool isLetter = letter < kLetters;
-    const char16_t single = index.singleUnit[letter & (std::size_t{0} - std::size_t{isLetter})];
+    const char16_t single = kIndex.singleUnit[letter & (std::size_t{0} - std::size_t{isLetter})];
     *write++ = isLetter ? single : c;
   }
   return write;
@@ -198,8 +249,7 @@ void AtejiMatcher::SortByRowKeepingOrder(Occurrence* occurrences, std::size_t co
 // the bits of one word, and the occurrences taken are found again in order
 // of their start from the bits where they start, without a sort. Writes
 // text[clusterStart, clusterEnd) resolved at `write`; returns where it ends.
-inline char16_t* AtejiMatcher::WriteNarrowCluster(const DictionaryIndex& index,
-                                                  const char16_t* text, Occurrence* cluster,
+inline char16_t* AtejiMatcher::WriteNarrowCluster(const char16_t* text, Occurrence* cluster,
                                                   std::size_t count, std::size_t clusterStart,
                                                   std::size_t clusterEnd, char16_t* write) {
   SortByRowKeepingOrder(cluster, count);
@@ -218,14 +268,12 @@ inline char16_t* AtejiMatcher::WriteNarrowCluster(const DictionaryIndex& index,
   for (; takenStarts != 0; takenStarts &= takenStarts - 1) {
     const auto offset = static_cast<std::size_t>(std::countr_zero(takenStarts));
     const std::uint16_t row = rowAt[offset];
-    write = WriteSingles(index, text, at, clusterStart + offset, write);
+    write = WriteSingles(text, at, clusterStart + offset, write);
     write = WriteReplacement(row, write);
-    at = clusterStart + offset + kAtejiDictionary[row].reading.size();
+    at = clusterStart + offset + kIndex.Reading(row).size();
   }
-  return WriteSingles(index, text, at, clusterEnd, write);
+  return WriteSingles(text, at, clusterEnd, write);
 }
-
-AtejiMatcher::AtejiMatcher() : index_(&Index()) {}
 
 std::size_t AtejiMatcher::GrowthBound(std::u16string_view text) {
   // A short text: no reading adds more than kMostGrowthPerUnit units per unit.
@@ -252,7 +300,6 @@ inline void AtejiMatcher::AddOccurrence(std::size_t start, std::uint16_t row,
 
 std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
   if (text.size() <= kShortText) return ApplyToShortText(text, out);
-  const DictionaryIndex& index = *index_;
   const char16_t* const units = text.data();
   cluster_.clear();
   clusterEnd_ = 0;
@@ -267,16 +314,16 @@ std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
     }
     const char16_t first = units[at];
     if (!IsLetter(first)) continue;
-    const std::uint8_t slot = index.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
+    const std::uint8_t slot = kIndex.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
     if (slot == 0) continue;
     // A reading that starts past the open cluster closes it: the cluster is
     // resolved only when the next one begins, or at the end.
     if (at >= clusterEnd_ && !cluster_.empty()) ResolveCluster(text);
-    const PairEntry& entry = index.pairs[slot];
+    const PairEntry& entry = kIndex.pairs[slot];
     if (entry.pairRow >= 0) AddOccurrence(at, static_cast<std::uint16_t>(entry.pairRow), 2);
     for (std::uint16_t k = entry.longerBegin; k < entry.longerEnd; ++k) {
-      const std::uint16_t row = index.longerRows[k];
-      const std::u16string_view reading = kAtejiDictionary[row].reading;
+      const std::uint16_t row = kIndex.longerRows[k];
+      const std::u16string_view reading = kIndex.Reading(row);
       if (ContinuesWith(text, at, reading))
         AddOccurrence(at, row, static_cast<std::uint16_t>(reading.size()));
     }
@@ -289,9 +336,8 @@ std::size_t AtejiMatcher::Apply(std::u16string_view text, char16_t* out) {
 // Apply for a text of at most kShortText units, most kana runs: the same
 // scan with everything it keeps in local variables and arrays of a fixed
 // size, and every cluster narrow enough for one word of positions.
-std::size_t AtejiMatcher::ApplyToShortText(std::u16string_view text, char16_t* out) const {
+std::size_t AtejiMatcher::ApplyToShortText(std::u16string_view text, char16_t* out) {
   static_assert(kShortText <= 64);
-  const DictionaryIndex& index = *index_;
   const char16_t* const units = text.data();
   const std::size_t size = text.size();
   Occurrence cluster[kShortText * kMostStartingTogether];
@@ -301,11 +347,11 @@ std::size_t AtejiMatcher::ApplyToShortText(std::u16string_view text, char16_t* o
   std::size_t written = 0;  // positions before this are in `out`
   char16_t* write = out;
   const auto resolve = [&] {
-    write = WriteSingles(index, units, written, clusterStart, write);
+    write = WriteSingles(units, written, clusterStart, write);
     if (count == 1) {  // most clusters: one reading, taken
       write = WriteReplacement(cluster[0].row, write);
     } else {
-      write = WriteNarrowCluster(index, units, cluster, count, clusterStart, clusterEnd, write);
+      write = WriteNarrowCluster(units, cluster, count, clusterStart, clusterEnd, write);
     }
     written = clusterEnd;
     count = 0;
@@ -324,19 +370,19 @@ std::size_t AtejiMatcher::ApplyToShortText(std::u16string_view text, char16_t* o
     }
     const char16_t first = units[at];
     if (!IsLetter(first)) continue;
-    const std::uint8_t slot = index.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
+    const std::uint8_t slot = kIndex.pairSlot[LetterIndex(first) * kLetters + LetterIndex(second)];
     if (slot == 0) continue;
     if (at >= clusterEnd && count != 0) resolve();
-    const PairEntry& entry = index.pairs[slot];
+    const PairEntry& entry = kIndex.pairs[slot];
     if (entry.pairRow >= 0) add(at, static_cast<std::uint16_t>(entry.pairRow), 2);
     for (std::uint16_t k = entry.longerBegin; k < entry.longerEnd; ++k) {
-      const std::uint16_t row = index.longerRows[k];
-      const std::u16string_view reading = kAtejiDictionary[row].reading;
+      const std::uint16_t row = kIndex.longerRows[k];
+      const std::u16string_view reading = kIndex.Reading(row);
       if (ContinuesWith(text, at, reading)) add(at, row, reading.size());
     }
   }
   if (count != 0) resolve();
-  return static_cast<std::size_t>(WriteSingles(index, units, written, size, write) - out);
+  return static_cast<std::size_t>(WriteSingles(units, written, size, write) - out);
 }
 
 void AtejiMatcher::ResolveCluster(std::u16string_view text) {
@@ -351,8 +397,8 @@ void AtejiMatcher::ResolveCluster(std::u16string_view text) {
   }
   if (clusterEnd_ - clusterStart_ <= 64) {
     AppendSingles(text, written_, clusterStart_);
-    write_ = WriteNarrowCluster(*index_, text.data(), cluster_.data(), cluster_.size(),
-                                clusterStart_, clusterEnd_, write_);
+    write_ = WriteNarrowCluster(text.data(), cluster_.data(), cluster_.size(), clusterStart_,
+                                clusterEnd_, write_);
     written_ = clusterEnd_;
     cluster_.clear();
     clusterEnd_ = 0;
@@ -393,7 +439,7 @@ inline void AtejiMatcher::AppendReplacement(std::uint16_t row) {
 }
 
 void AtejiMatcher::AppendSingles(std::u16string_view text, std::size_t from, std::size_t to) {
-  write_ = WriteSingles(*index_, text.data(), from, to, write_);
+  write_ = WriteSingles(text.data(), from, to, write_);
 }
 
 }  // namespace yamikaze::fast

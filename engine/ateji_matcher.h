@@ -13,12 +13,8 @@
 
 namespace yamikaze::fast {
 
-struct DictionaryIndex;
-
 class AtejiMatcher {
  public:
-  AtejiMatcher();
-
   // Appends `text` with the dictionary applied to `out`.
   void Apply(std::u16string_view text, std::u16string& out);
 
@@ -44,17 +40,15 @@ class AtejiMatcher {
   static constexpr std::size_t kShortText = 32;
 
   static void SortByRowKeepingOrder(Occurrence* occurrences, std::size_t count);
-  static char16_t* WriteNarrowCluster(const DictionaryIndex& index, const char16_t* text,
-                                      Occurrence* cluster, std::size_t count,
+  static char16_t* WriteNarrowCluster(const char16_t* text, Occurrence* cluster, std::size_t count,
                                       std::size_t clusterStart, std::size_t clusterEnd,
                                       char16_t* write);
-  std::size_t ApplyToShortText(std::u16string_view text, char16_t* out) const;
+  static std::size_t ApplyToShortText(std::u16string_view text, char16_t* out);
   void AddOccurrence(std::size_t start, std::uint16_t row, std::uint16_t length);
   void ResolveCluster(std::u16string_view text);
   void AppendReplacement(std::uint16_t row);
   void AppendSingles(std::u16string_view text, std::size_t from, std::size_t to);
 
-  const DictionaryIndex* index_;
   std::vector<Occurrence> cluster_;  // occurrences that overlap, in order of start
   std::vector<Occurrence> taken_;
   std::vector<bool> used_;  // positions of the cluster already replaced

@@ -4,8 +4,26 @@
 #include <atomic>
 #include <vector>
 
+#if defined(YAMIKAZE_HAVE_AVX2_PATH) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
+
 namespace yamikaze::fast {
 namespace {
+
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
+// From what the C library found at its start, where it tells:
+// __builtin_cpu_supports links GCC's own detection, a constructor that asks
+// the processor again at every start (about 1 % of a one-line filter run; on
+// a virtual machine each question traps to the hypervisor).
+bool HasAvx2() {
+#if __has_include(<sys/platform/x86.h>)
+  return CPU_FEATURE_ACTIVE(AVX2);
+#else
+  return __builtin_cpu_supports("avx2");
+#endif
+}
+#endif
 
 std::vector<BlockPath> DetectPaths() {
   std::vector<BlockPath> paths{BlockPath::kScalar};
@@ -13,7 +31,7 @@ std::vector<BlockPath> DetectPaths() {
   paths.push_back(BlockPath::kSse2);
 #endif
 #if defined(YAMIKAZE_HAVE_AVX2_PATH)
-  if (__builtin_cpu_supports("avx2")) paths.push_back(BlockPath::kAvx2);
+  if (HasAvx2()) paths.push_back(BlockPath::kAvx2);
 #endif
   return paths;
 }

@@ -97,6 +97,11 @@ TEST_F(FilterJapanese, ErrorLinesAreJapanese) {
             "yamikaze-convert: 'euc-jp' では書き出せません: 出力は utf-8 か cp932 です "
             "(読み込みには -f euc-jp を指定してください)\n"
             "詳しくは 'yamikaze-convert --help' を実行してください。\n");
+  // The C library's own words, when they are the run's first message.
+  const fs::path missing = dir_ / "missing";
+  EXPECT_EQ(
+      Run(Quoted(missing), "", Japanese()).err,
+      "yamikaze-convert: " + missing.string() + ": そのようなファイルやディレクトリはありません\n");
 }
 
 TEST_F(FilterJapanese, HelpIsJapanese) {
