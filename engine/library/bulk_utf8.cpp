@@ -65,28 +65,29 @@ constexpr std::array<Shuffle, 256> GatherBytes() {
 constexpr std::array<Shuffle, 256> kGatherUnits = GatherUnits();
 constexpr std::array<Shuffle, 256> kGatherBytes = GatherBytes();
 
-// What one window took and gave; nothing taken when the window holds what
-// only the codec reads.
-struct Taken {
-  std::size_t from;
-  std::size_t to;
+// The vector reader: runs of windows, the codec for a stretch where a window
+// fails and for the last bytes. The windows of a run are one stride apart
+// whatever they hold, so that the next window's load waits on nothing of this
+// one's; a window that takes a character whose last bytes lie past it
+// carries the mask of those bytes (bit k: the next window's byte k) to the next.
+// `windows` reads windows from `at` on while they hold what they take, and
+// returns where the first one that does not starts.
+struct ReadState {
+  std::size_t at;
+  char16_t* to;
+  std::uint32_t carried;
 };
+using ReadWindows = void (*)(const unsigned char* bytes, std::size_t size, ReadState& state);
 
-// The vector reader: a loop of windows, and the codec for a stretch where a
-// window fails and for the last bytes.
-template <std::size_t reach, typename Window>
-codec::Utf8Reading ReadInWindows(std::string_view text, char16_t* out, Window window) {
+codec::Utf8Reading ReadInWindows(std::string_view text, char16_t* out, ReadWindows windows) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  std::size_t at = 0;
-  char16_t* to = out;
+  ReadState state{0, out, 0};
   while (true) {
-    while (size - at >= reach) {
-      const Taken taken = window(bytes + at, to);
-      if (taken.from == 0) break;
-      at += taken.from;
-      to += taken.to;
-    }
+    state.carried = 0;
+    windows(bytes, size, state);
+    std::size_t at = state.at + static_cast<std::size_t>(std::popcount(state.carried));
+    char16_t*& to = state.to;
     const std::size_t stretch = std::min(size - at, kScalarStretch);
     const codec::Utf8Prefix prefix = codec::ReadUtf8Prefix(text.substr(at, stretch), to);
     to += prefix.units;
@@ -95,21 +96,24 @@ codec::Utf8Reading ReadInWindows(std::string_view text, char16_t* out, Window wi
     // text's end cuts, is ill-formed; one cut by the stretch's end is read
     // again from its start.
     if (prefix.bytes + 4 <= stretch || at + stretch == size) return {0, at + prefix.bytes};
-    at += prefix.bytes;
+    state.at = at + prefix.bytes;
   }
 }
 
-// The vector writer likewise. A window may write up to `slack` bytes past
-// its own, which the units after it overwrite, one byte each at least: the
-// windows stop where fewer follow.
-template <std::size_t window_units, std::size_t slack, typename Window>
-char* WriteInWindows(std::u16string_view units, char* out, Window window) {
+// The vector writer likewise, a run of windows of a fixed number of units
+// and the codec for a window that holds a surrogate and for the last units.
+using WriteWindows = std::size_t (*)(const char16_t* units, std::size_t size, std::size_t at,
+                                     char*& out);
+
+char* WriteInWindows(std::u16string_view units, char* out, std::size_t window_units,
+                     WriteWindows windows) {
   const char16_t* const data = units.data();
   const std::size_t size = units.size();
   std::size_t at = 0;
   while (true) {
-    while (size - at >= window_units + slack && window(data + at, out)) at += window_units;
-    if (size - at < window_units + slack) return codec::WriteUtf8(units.substr(at), out);
+    at = windows(data, size, at, out);
+    // Less than two windows left: the codec writes them, whatever stopped the run.
+    if (size - at < 2 * window_units) return codec::WriteUtf8(units.substr(at), out);
     // The codec's part ends past the low half of a pair that it would cut.
     std::size_t end = at + window_units;
     if (IsHighSurrogate(data[end - 1]) && IsLowSurrogate(data[end])) ++end;
@@ -193,42 +197,39 @@ constexpr std::size_t kAvx2WriteSlack = 12;  // a last lane's 16 bytes less its 
 
 // The 32 bytes at `bytes` (34 readable), if every character starting in them
 // is ASCII, two bytes, or three with a lead E1..EC, EE or EF (whose second
-// byte may be any continuation byte), and the first byte starts one.
-[[gnu::target("avx2")]] Taken ReadWindowAvx2(const unsigned char* bytes, char16_t* out) {
+// byte may be any continuation byte), and the bytes `carried` from the window
+// before are its only continuation bytes without a lead; else nothing is
+// written and `carried` stays.
+[[gnu::target("avx2")]] inline bool ReadWindowAvx2(const unsigned char* bytes, char16_t*& out,
+                                                   std::uint32_t& carried) {
   const __m256i first = Load256(bytes);
   const std::uint32_t high = Bits256(first);
-  if (high == 0) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                        _mm256_cvtepu8_epi16(_mm256_castsi256_si128(first)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
-                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(first, 1)));
-    return {kAvx2Window, kAvx2Window};
-  }
   const std::uint32_t continuation = Bits256(_mm256_cmpgt_epi8(Bytes256(0xC0), first));
   const std::uint32_t two = Bits256(Within256(first, 0xC2 - 256, 0xDF - 256));
   const std::uint32_t three = Bits256(_mm256_andnot_si256(
       _mm256_cmpeq_epi8(first, Bytes256(0xED)), Within256(first, 0xE1 - 256, 0xEF - 256)));
   // Each lead wants continuation bytes in its next one or two places and
   // nowhere else, the two bytes past the window included.
-  const std::uint64_t wanted =
-      static_cast<std::uint64_t>(two | three) << 1 | static_cast<std::uint64_t>(three) << 2;
+  const std::uint64_t wanted = static_cast<std::uint64_t>(two | three) << 1 |
+                               static_cast<std::uint64_t>(three) << 2 | carried;
   const std::uint32_t past = ((bytes[kAvx2Window] & 0xC0) == 0x80 ? 1u : 0u) |
                              ((bytes[kAvx2Window + 1] & 0xC0) == 0x80 ? 2u : 0u);
   const std::uint32_t wantedPast = static_cast<std::uint32_t>(wanted >> 32);
   if ((high & ~continuation & ~two & ~three) != 0 ||
       continuation != static_cast<std::uint32_t>(wanted) || (wantedPast & ~past) != 0) {
-    return {0, 0};
+    return false;
   }
   const __m256i second = Load256(bytes + 1), third = Load256(bytes + 2);
   const std::uint32_t starts = ~continuation;
-  char16_t* to = GatherAvx2(UnitsAvx2(_mm256_castsi256_si128(first), _mm256_castsi256_si128(second),
-                                      _mm256_castsi256_si128(third)),
-                            starts, out);
-  to = GatherAvx2(UnitsAvx2(_mm256_extracti128_si256(first, 1), _mm256_extracti128_si256(second, 1),
-                            _mm256_extracti128_si256(third, 1)),
-                  starts >> 16, to);
-  return {kAvx2Window + static_cast<std::size_t>(std::popcount(wantedPast)),
-          static_cast<std::size_t>(to - out)};
+  out = GatherAvx2(UnitsAvx2(_mm256_castsi256_si128(first), _mm256_castsi256_si128(second),
+                             _mm256_castsi256_si128(third)),
+                   starts, out);
+  out =
+      GatherAvx2(UnitsAvx2(_mm256_extracti128_si256(first, 1), _mm256_extracti128_si256(second, 1),
+                           _mm256_extracti128_si256(third, 1)),
+                 starts >> 16, out);
+  carried = wantedPast;
+  return true;
 }
 
 // Eight units, each widened to four bytes its UTF-8 first, and gathered.
@@ -257,7 +258,7 @@ constexpr std::size_t kAvx2WriteSlack = 12;  // a last lane's 16 bytes less its 
 }
 
 // The 16 units at `units`, if none is a surrogate.
-[[gnu::target("avx2")]] bool WriteWindowAvx2(const char16_t* units, char*& out) {
+[[gnu::target("avx2")]] inline bool WriteWindowAvx2(const char16_t* units, char*& out) {
   const __m256i unit = Load256(units);
   if (_mm256_testz_si256(unit, _mm256_set1_epi16(static_cast<short>(0xFF80)))) {
     Store128(out,
@@ -273,6 +274,28 @@ constexpr std::size_t kAvx2WriteSlack = 12;  // a last lane's 16 bytes less its 
   out = EncodeEightAvx2(_mm256_extracti128_si256(unit, 1), out);
   return true;
 }
+
+[[gnu::target("avx2")]] void ReadWindowsAvx2(const unsigned char* bytes, std::size_t size,
+                                             ReadState& state) {
+  std::size_t at = state.at;
+  char16_t* to = state.to;
+  std::uint32_t carried = state.carried;
+  while (size - at >= kAvx2ReadReach && ReadWindowAvx2(bytes + at, to, carried)) at += kAvx2Window;
+  state = {at, to, carried};
+}
+
+// A window may write up to kAvx2WriteSlack bytes past its own, which the
+// units after it overwrite, one byte each at least: the run stops where
+// fewer follow.
+[[gnu::target("avx2")]] std::size_t WriteWindowsAvx2(const char16_t* units, std::size_t size,
+                                                     std::size_t at, char*& out) {
+  char* to = out;
+  while (size - at >= kAvx2WriteWindow + kAvx2WriteSlack && WriteWindowAvx2(units + at, to)) {
+    at += kAvx2WriteWindow;
+  }
+  out = to;
+  return at;
+}
 #endif
 
 }  // namespace
@@ -280,7 +303,7 @@ constexpr std::size_t kAvx2WriteSlack = 12;  // a last lane's 16 bytes less its 
 codec::Utf8Reading ReadUtf8Bulk(std::string_view bytes, char16_t* out) {
 #if defined(YAMIKAZE_HAVE_AVX2_PATH)
   if (fast::CurrentBlockPath() == fast::BlockPath::kAvx2) {
-    return ReadInWindows<kAvx2ReadReach>(bytes, out, ReadWindowAvx2);
+    return ReadInWindows(bytes, out, ReadWindowsAvx2);
   }
 #endif
   return codec::ReadUtf8(bytes, out);
@@ -289,7 +312,7 @@ codec::Utf8Reading ReadUtf8Bulk(std::string_view bytes, char16_t* out) {
 char* WriteUtf8Bulk(std::u16string_view units, char* out) {
 #if defined(YAMIKAZE_HAVE_AVX2_PATH)
   if (fast::CurrentBlockPath() == fast::BlockPath::kAvx2) {
-    return WriteInWindows<kAvx2WriteWindow, kAvx2WriteSlack>(units, out, WriteWindowAvx2);
+    return WriteInWindows(units, out, kAvx2WriteWindow, WriteWindowsAvx2);
   }
 #endif
   return codec::WriteUtf8(units, out);
