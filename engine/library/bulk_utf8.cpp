@@ -12,13 +12,10 @@
 #if defined(YAMIKAZE_HAVE_AVX2_PATH)
 #include <immintrin.h>
 #endif
-#if defined(__wasm_simd128__)
-#include <wasm_simd128.h>
-#endif
 
-// Builds with a vector path have the windows; others read and write through
-// the codec alone.
-#if defined(YAMIKAZE_HAVE_AVX2_PATH) || defined(__wasm_simd128__)
+// Builds with a vector path have the windows; others (WebAssembly among
+// them) read and write through the codec alone.
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
 #define YAMIKAZE_HAVE_UTF8_WINDOWS 1
 #endif
 
@@ -311,155 +308,24 @@ constexpr std::size_t kAvx2WriteSlack = 12;  // a last lane's 16 bytes less its 
 }
 #endif
 
-#if defined(__wasm_simd128__)
-// The AVX2 path's windows in WebAssembly's 128-bit vectors: 16 bytes, or 8
-// units, a window. The page's one block path is the scalar one, so these are
-// taken whenever the module is built with SIMD.
-constexpr std::size_t kWasmWindow = 16;
-constexpr std::size_t kWasmReadReach = kWasmWindow + 2;
-constexpr std::size_t kWasmWriteWindow = 8;
-constexpr std::size_t kWasmWriteSlack = 12;
-
-inline v128_t Bytes128(int value) { return wasm_i8x16_splat(static_cast<std::int8_t>(value)); }
-
-// low <= x <= high, bytes compared as signed (80..FF as -128..-1).
-inline v128_t Within128(v128_t x, int low, int high) {
-  return wasm_v128_and(wasm_i8x16_ge(x, Bytes128(low)), wasm_i8x16_le(x, Bytes128(high)));
-}
-
-inline std::uint32_t Bits128(v128_t x) { return static_cast<std::uint32_t>(wasm_i8x16_bitmask(x)); }
-
-// UnitsAvx2 on eight bytes, each widened to a unit.
-inline v128_t UnitsWasm(v128_t lead, v128_t second, v128_t third) {
-  const v128_t low6 = wasm_i16x8_splat(0x3F);
-  const v128_t next = wasm_v128_and(second, low6), last = wasm_v128_and(third, low6);
-  const v128_t two =
-      wasm_v128_or(wasm_i16x8_shl(wasm_v128_and(lead, wasm_i16x8_splat(0x1F)), 6), next);
-  const v128_t three =
-      wasm_v128_or(wasm_v128_or(wasm_i16x8_shl(lead, 12), wasm_i16x8_shl(next, 6)), last);
-  const v128_t isTwo = wasm_i16x8_gt(lead, wasm_i16x8_splat(0xBF));
-  const v128_t isThree = wasm_i16x8_gt(lead, wasm_i16x8_splat(0xDF));
-  return wasm_v128_bitselect(three, wasm_v128_bitselect(two, lead, isTwo), isThree);
-}
-
-inline char16_t* GatherWasm(v128_t units, std::uint32_t starts, char16_t* out) {
-  wasm_v128_store(out, wasm_i8x16_swizzle(units, wasm_v128_load(kGatherUnits[starts].data())));
-  return out + std::popcount(starts);
-}
-
-// ReadWindowAvx2 on 16 bytes (18 readable).
-inline bool ReadWindowWasm(const unsigned char* bytes, char16_t*& out, std::uint32_t& carried) {
-  const v128_t first = wasm_v128_load(bytes);
-  const std::uint32_t high = Bits128(first);
-  const std::uint32_t continuation = Bits128(wasm_i8x16_lt(first, Bytes128(0xC0 - 256)));
-  const std::uint32_t two = Bits128(Within128(first, 0xC2 - 256, 0xDF - 256));
-  const std::uint32_t three = Bits128(wasm_v128_andnot(Within128(first, 0xE1 - 256, 0xEF - 256),
-                                                       wasm_i8x16_eq(first, Bytes128(0xED))));
-  const std::uint32_t wanted = (two | three) << 1 | three << 2 | carried;
-  const std::uint32_t past = ((bytes[kWasmWindow] & 0xC0) == 0x80 ? 1u : 0u) |
-                             ((bytes[kWasmWindow + 1] & 0xC0) == 0x80 ? 2u : 0u);
-  const std::uint32_t wantedPast = wanted >> kWasmWindow;
-  if ((high & ~continuation & ~two & ~three) != 0 || continuation != (wanted & 0xFFFF) ||
-      (wantedPast & ~past) != 0) {
-    return false;
-  }
-  const v128_t second = wasm_v128_load(bytes + 1), third = wasm_v128_load(bytes + 2);
-  const std::uint32_t starts = ~continuation;
-  out =
-      GatherWasm(UnitsWasm(wasm_u16x8_extend_low_u8x16(first), wasm_u16x8_extend_low_u8x16(second),
-                           wasm_u16x8_extend_low_u8x16(third)),
-                 starts & 0xFF, out);
-  out = GatherWasm(
-      UnitsWasm(wasm_u16x8_extend_high_u8x16(first), wasm_u16x8_extend_high_u8x16(second),
-                wasm_u16x8_extend_high_u8x16(third)),
-      starts >> 8 & 0xFF, out);
-  carried = wantedPast;
-  return true;
-}
-
-void ReadWindowsWasm(const unsigned char* bytes, std::size_t size, ReadState& state) {
-  std::size_t at = state.at;
-  char16_t* to = state.to;
-  std::uint32_t carried = state.carried;
-  while (size - at >= kWasmReadReach && ReadWindowWasm(bytes + at, to, carried)) at += kWasmWindow;
-  state = {at, to, carried};
-}
-
-// Four units, each widened to four bytes its UTF-8 first, and gathered.
-inline char* EncodeFourWasm(v128_t unit, char* out) {
-  const v128_t low6 = wasm_i32x4_splat(0x3F);
-  const v128_t last = wasm_v128_and(unit, low6);
-  const v128_t middle = wasm_v128_and(wasm_u32x4_shr(unit, 6), low6);
-  const v128_t two = wasm_v128_or(wasm_v128_or(wasm_u32x4_shr(unit, 6), wasm_i32x4_shl(last, 8)),
-                                  wasm_i32x4_splat(0x80C0));
-  const v128_t three =
-      wasm_v128_or(wasm_v128_or(wasm_u32x4_shr(unit, 12), wasm_i32x4_shl(middle, 8)),
-                   wasm_v128_or(wasm_i32x4_shl(last, 16), wasm_i32x4_splat(0x8080E0)));
-  const v128_t twoOrMore = wasm_i32x4_gt(unit, wasm_i32x4_splat(0x7F));
-  const v128_t threeBytes = wasm_i32x4_gt(unit, wasm_i32x4_splat(0x7FF));
-  const v128_t bytes =
-      wasm_v128_bitselect(three, wasm_v128_bitselect(two, unit, twoOrMore), threeBytes);
-  const unsigned more = static_cast<unsigned>(wasm_i32x4_bitmask(twoOrMore));
-  const unsigned most = static_cast<unsigned>(wasm_i32x4_bitmask(threeBytes));
-  const unsigned lengths = more | most << 4;
-  wasm_v128_store(out, wasm_i8x16_swizzle(bytes, wasm_v128_load(kGatherBytes[lengths].data())));
-  return out + 4 + std::popcount(lengths);
-}
-
-// WriteWindowAvx2 on 8 units.
-inline bool WriteWindowWasm(const char16_t* units, char*& out) {
-  const v128_t unit = wasm_v128_load(units);
-  if (!wasm_v128_any_true(
-          wasm_v128_and(unit, wasm_i16x8_splat(static_cast<std::int16_t>(0xFF80))))) {
-    wasm_v128_store(out, wasm_u8x16_narrow_i16x8(unit, unit));
-    out += kWasmWriteWindow;
-    return true;
-  }
-  const v128_t surrogate =
-      wasm_i16x8_eq(wasm_v128_and(unit, wasm_i16x8_splat(static_cast<std::int16_t>(0xF800))),
-                    wasm_i16x8_splat(static_cast<std::int16_t>(0xD800)));
-  if (wasm_v128_any_true(surrogate)) return false;
-  out = EncodeFourWasm(wasm_u32x4_extend_low_u16x8(unit), out);
-  out = EncodeFourWasm(wasm_u32x4_extend_high_u16x8(unit), out);
-  return true;
-}
-
-std::size_t WriteWindowsWasm(const char16_t* units, std::size_t size, std::size_t at, char*& out) {
-  char* to = out;
-  while (size - at >= kWasmWriteWindow + kWasmWriteSlack && WriteWindowWasm(units + at, to)) {
-    at += kWasmWriteWindow;
-  }
-  out = to;
-  return at;
-}
-#endif
-
 }  // namespace
 
 codec::Utf8Reading ReadUtf8Bulk(std::string_view bytes, char16_t* out) {
-#if defined(__wasm_simd128__)
-  return ReadInWindows(bytes, out, ReadWindowsWasm);
-#else
 #if defined(YAMIKAZE_HAVE_AVX2_PATH)
   if (fast::CurrentBlockPath() == fast::BlockPath::kAvx2) {
     return ReadInWindows(bytes, out, ReadWindowsAvx2);
   }
 #endif
   return codec::ReadUtf8(bytes, out);
-#endif
 }
 
 char* WriteUtf8Bulk(std::u16string_view units, char* out) {
-#if defined(__wasm_simd128__)
-  return WriteInWindows(units, out, kWasmWriteWindow, WriteWindowsWasm);
-#else
 #if defined(YAMIKAZE_HAVE_AVX2_PATH)
   if (fast::CurrentBlockPath() == fast::BlockPath::kAvx2) {
     return WriteInWindows(units, out, kAvx2WriteWindow, WriteWindowsAvx2);
   }
 #endif
   return codec::WriteUtf8(units, out);
-#endif
 }
 
 }  // namespace yamikaze::library

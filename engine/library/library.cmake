@@ -14,9 +14,6 @@ add_library(yamikaze_c STATIC ${c_interface_sources})
 target_link_libraries(yamikaze_c PUBLIC yamikaze_engine PRIVATE yamikaze_codec yamikaze_version)
 
 if(EMSCRIPTEN)
-  # The UTF-8 windows in WebAssembly's SIMD, which every browser of the
-  # package's time runs.
-  set_source_files_properties(${library_dir}/bulk_utf8.cpp PROPERTIES COMPILE_OPTIONS -msimd128)
   return()
 endif()
 

@@ -1,6 +1,5 @@
 // The C interface's UTF-8 read and written a window at a time, on every block
-// path this processor runs (in WebAssembly, its SIMD windows), against the
-// codec's scalar reader and writer: each
+// path this processor runs, against the codec's scalar reader and writer: each
 // kind of character and each ill-formed sequence at every offset of a window,
 // and texts strung together at random from the same pieces. Inputs and
 // results sit in memory of exactly their size, so that the sanitizers see a
