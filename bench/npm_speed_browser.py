@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The npm package's convert in Debian's headless Chromium, where no Buffer
 copies for it, against the package's own wasm engine called directly on
 units already in its memory, the two in turn again and again so that the
@@ -8,8 +8,8 @@ what each copy costs by itself. Prints the best times and the median of each
 route's time over the direct call's, pair by pair.
   bench/npm_speed_browser.py WEB_BUILD FILE [REPETITIONS]
 WEB_BUILD is the web build (build-web), with the package's folder npm and
-npm-bench's module that has the UTF-8 call too; FILE holds UTF-16LE. Run
-with Debian's python3 (/usr/bin first in PATH), which has selenium."""
+npm-bench's module that has the UTF-8 call too; FILE holds UTF-16LE.
+Debian's python3 has the selenium it needs."""
 
 import json
 import os
