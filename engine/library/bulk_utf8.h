@@ -6,7 +6,9 @@
 // instructions without a branch per character. Whatever else a window holds
 // (four-byte characters, the E0 and ED leads, surrogates, ill-formed bytes,
 // the text's last bytes) goes through the codec's scalar code, so that every
-// path gives the same bytes as the codec.
+// path gives the same bytes as the codec. Only the AVX2 path has windows: SSE2
+// has no byte shuffle to gather a window's characters with, so it, the scalar
+// path and WebAssembly take the codec's code throughout.
 #pragma once
 
 #include <string_view>
