@@ -2,7 +2,9 @@
 # The engine through each of its ways in, on the same 1 MB of prose from
 # manpages-ja as engine_speed.sh: the native engine (engine.h), the shared
 # library's C interface in UTF-16 and in UTF-8, the wasm engine under node
-# (engine_speed.js) and the npm package's convert over it; three rounds taken in turn so that the machine's load falls on all
+# (engine_speed.js) and the npm package's convert over it, under node and in
+# headless Chromium (npm_speed_browser.py, with Debian's python3 for its
+# selenium); three rounds taken in turn so that the machine's load falls on all
 # alike. Run after `make bench` and `make web`:
 #   bench/library_speed.sh [native build] [web build]
 set -euo pipefail
@@ -22,4 +24,5 @@ for round in 1 2 3; do
   "$native/bin/library_speed" "$work/prose.utf16" "$work/prose.utf8"
   node "$web/bin/engine_speed.js" wasm "$work/prose.utf16"
   node bench/npm_speed.mjs "$web/npm" "$work/prose.utf16"
+  /usr/bin/python3 bench/npm_speed_browser.py "$web" "$work/prose.utf16"
 done

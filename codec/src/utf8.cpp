@@ -140,6 +140,12 @@ Utf8Reading ReadUtf8(std::string_view text, char16_t* out) {
   return {static_cast<std::size_t>(stop.out - out), std::nullopt};
 }
 
+Utf8Prefix ReadUtf8Prefix(std::string_view text, char16_t* out) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const Stop stop = DecodeWellFormed(bytes, text.size(), 0, out);
+  return {stop.at, static_cast<std::size_t>(stop.out - out)};
+}
+
 std::optional<std::size_t> FirstBadUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t at = 0; at < text.size();) {

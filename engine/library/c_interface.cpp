@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "bulk_utf8.h"
 #include "version.h"
 #include "yamikaze/codec/utf8.h"
 #include "yamikaze/engine.h"
@@ -17,9 +18,9 @@
 namespace {
 
 using yamikaze::codec::kMostUtf8PerUnit;
-using yamikaze::codec::ReadUtf8;
 using yamikaze::codec::Utf8Length;
-using yamikaze::codec::WriteUtf8;
+using yamikaze::library::ReadUtf8Bulk;
+using yamikaze::library::WriteUtf8Bulk;
 
 // Runs `body`, turning a failed allocation (or a length past what a string
 // holds) into its status.
@@ -39,7 +40,8 @@ yamikaze_status Guarded(Body body) noexcept {
 yamikaze_status ConvertedUtf8(const char* text, std::size_t length, std::u16string& converted,
                               std::size_t* error_offset) {
   const std::unique_ptr<char16_t[]> units(new char16_t[length]);
-  const yamikaze::codec::Utf8Reading read = ReadUtf8(std::string_view(text, length), units.get());
+  const yamikaze::codec::Utf8Reading read =
+      ReadUtf8Bulk(std::string_view(text, length), units.get());
   if (read.firstBad) {
     if (error_offset != nullptr) *error_offset = *read.firstBad;
     return YAMIKAZE_INVALID_UTF8;
@@ -99,12 +101,12 @@ yamikaze_status yamikaze_convert_utf8(const char* text, size_t length, char* buf
     // A buffer with room for the longest result is written at once, else
     // the result is measured first.
     if (capacity / kMostUtf8PerUnit >= converted.size()) {
-      *result_length = static_cast<std::size_t>(WriteUtf8(converted, buffer) - buffer);
+      *result_length = static_cast<std::size_t>(WriteUtf8Bulk(converted, buffer) - buffer);
       return YAMIKAZE_OK;
     }
     *result_length = Utf8Length(converted);
     if (*result_length > capacity) return YAMIKAZE_BUFFER_TOO_SMALL;
-    WriteUtf8(converted, buffer);
+    WriteUtf8Bulk(converted, buffer);
     return YAMIKAZE_OK;
   });
 }
@@ -122,7 +124,7 @@ yamikaze_status yamikaze_convert_utf8_alloc(const char* text, size_t length, cha
     }
     if (converted.size() > SIZE_MAX / kMostUtf8PerUnit) throw std::bad_alloc();
     char* out = Allocated<char>(converted.size() * kMostUtf8PerUnit);
-    const std::size_t bytes = static_cast<std::size_t>(WriteUtf8(converted, out) - out);
+    const std::size_t bytes = static_cast<std::size_t>(WriteUtf8Bulk(converted, out) - out);
     out[bytes] = '\0';
     if (char* cut = static_cast<char*>(std::realloc(out, bytes + 1))) out = cut;
     *result = out;

@@ -8,7 +8,7 @@
 #                       Yamikaze (Yamikaze::engine).
 # The project's own programs keep linking the static engine.
 set(library_dir ${CMAKE_CURRENT_SOURCE_DIR}/library)
-set(c_interface_sources ${library_dir}/c_interface.cpp)
+set(c_interface_sources ${library_dir}/c_interface.cpp ${library_dir}/bulk_utf8.cpp)
 
 add_library(yamikaze_c STATIC ${c_interface_sources})
 target_link_libraries(yamikaze_c PUBLIC yamikaze_engine PRIVATE yamikaze_codec yamikaze_version)

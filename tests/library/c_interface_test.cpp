@@ -166,6 +166,27 @@ TEST(CInterface, InvalidUtf8IsRefusedWithTheOffsetOfItsFirstBadSequence) {
   }
 }
 
+// The same bytes inside a longer text, at every offset of the windows the
+// library reads its UTF-8 in, after kana and ASCII and before more.
+TEST(CInterface, InvalidUtf8InALongTextIsRefusedAtItsOffset) {
+  for (const BadUtf8& bad : kBadUtf8) {
+    for (std::size_t kana = 0; kana < 24; ++kana) {
+      std::string text;
+      for (std::size_t k = 0; k < kana; ++k) text += k % 3 == 2 ? "a" : "ヨ";
+      const std::size_t start = text.size();
+      text += bad.text;
+      text += "a";
+      for (int k = 0; k < 30; ++k) text += "ロa";
+      std::size_t length = 0;
+      std::size_t offset = 999;
+      EXPECT_EQ(yamikaze_convert_utf8(text.data(), text.size(), nullptr, 0, &length, &offset),
+                YAMIKAZE_INVALID_UTF8)
+          << testing::PrintToString(text);
+      EXPECT_EQ(offset, start + bad.offset) << testing::PrintToString(text);
+    }
+  }
+}
+
 TEST(CInterface, TheCallersBufferTakesTheResultOnlyWhenItFits) {
   const std::string_view text = "ヨロシク";  // 夜露死苦: 12 bytes
   std::string buffer(16, '*');

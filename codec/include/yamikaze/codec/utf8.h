@@ -24,6 +24,16 @@ struct Utf8Reading {
 };
 Utf8Reading ReadUtf8(std::string_view bytes, char16_t* out);
 
+// The well-formed start of `bytes`, read as ReadUtf8 reads it, for a reader
+// that takes the bytes a window at a time and leaves here the windows it
+// cannot vouch for: the bytes taken, up to the first ill-formed sequence or
+// the end (a sequence cut by the end stops it too), and the units written.
+struct Utf8Prefix {
+  std::size_t bytes;
+  std::size_t units;
+};
+Utf8Prefix ReadUtf8Prefix(std::string_view bytes, char16_t* out);
+
 // The offset of the first byte of the first ill-formed sequence, or nothing.
 std::optional<std::size_t> FirstBadUtf8(std::string_view bytes);
 
