@@ -111,7 +111,7 @@ class KanaSplicer {
   static constexpr std::size_t kDrainAt = 1 << 16;  // bytes gathered before they go to the sink
   static constexpr std::size_t kEncodeSlice =
       1 << 14;                                   // code units encoded between two looks at that
-  static constexpr std::size_t kOverwrite = 16;  // bytes a write may run past its end
+  static constexpr std::size_t kOverwrite = 32;  // bytes a write may run past its end
   // Room for what may be added before a drain: held bytes up to kDrainAt on
   // top of almost as many, a slice of code units (one more to keep a
   // surrogate pair whole) at three bytes each, and what the last write overruns.
