@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kana_run_handover.h"
 #include "utf8_window.h"
 #include "yamikaze/codec/cp932_table.h"
 #include "yamikaze/kana_block.h"
@@ -109,12 +110,17 @@ class Utf8Walker {
 
   WalkResult Walk() {
     const Utf8WindowCheck check = CurrentUtf8WindowCheck();
+    const KanaRunHandover runs = CurrentKanaRunHandover();
     std::size_t at = 0;
     while (at < size_) {
       if (check != nullptr && size_ - at >= kUtf8WindowReach) {
         const Utf8Window window = check(bytes_ + at);
         if (window.plain != 0) {
-          HandOverKana(at, window.kanaLeads);
+          if (runs != nullptr && size_ - at >= kKanaRunReach) {
+            HandOverRuns(runs, at, window.kanaLeads);
+          } else {
+            HandOverKana(at, window.kanaLeads);
+          }
           at += window.plain;
           continue;
         }
@@ -127,8 +133,7 @@ class Utf8Walker {
   }
 
  private:
-  // The kana among the characters that start at `at` plus each bit of `leads`,
-  // on locals.
+  // The kana that start at `at` plus each bit of `leads`, on locals.
   void HandOverKana(std::size_t at, std::uint64_t leads) {
     if (leads == 0) return;
     KanaSplicer::Cursor cursor = splicer_.Take();
@@ -136,12 +141,19 @@ class Utf8Walker {
     std::size_t from = copier_.From();
     for (; leads != 0; leads &= leads - 1) {
       const std::size_t lead = at + static_cast<std::size_t>(std::countr_zero(leads));
-      const char16_t unit = Unit(lead);
-      if (fast::IsKanaBlock(unit)) {
-        cursor.CopyThenUnit(block + from, lead - from, unit);
-        from = lead + 3;
-      }
+      cursor.CopyThenUnit(block + from, lead - from, Unit(lead));
+      from = lead + 3;
     }
+    splicer_.Give(cursor);
+    copier_.RunEnds(from);
+  }
+
+  // The same a run at a time.
+  void HandOverRuns(KanaRunHandover runs, std::size_t at, std::uint64_t leads) {
+    if (leads == 0) return;
+    KanaSplicer::Cursor cursor = splicer_.Take();
+    std::size_t from = copier_.From();
+    runs(reinterpret_cast<const char*>(bytes_), at, leads, cursor, from);
     splicer_.Give(cursor);
     copier_.RunEnds(from);
   }

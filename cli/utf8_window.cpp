@@ -15,8 +15,8 @@ namespace yamikaze::cli {
 namespace {
 
 // The window from four masks of its bytes (bit i for byte i): `high`, bytes
-// 80..FF; `continuation`, 80..BF; `lead`, E1..EC, EE and EF; `kana`, E3
-// followed by 81..83 and EF followed by BD..BE.
+// 80..FF; `continuation`, 80..BF; `lead`, E1..EC, EE and EF; `kana`, the
+// leads of U+3041..U+30FF and U+FF61..U+FF9F where they are well-formed.
 Utf8Window FromMasks(std::uint64_t high, std::uint64_t continuation, std::uint64_t lead,
                      std::uint64_t kana) {
   // Each lead wants continuation bytes in its next two places and nowhere else.
@@ -42,21 +42,30 @@ struct PartMasks {
 
 #if defined(__SSE2__)
 // The masks of the 16 bytes at `bytes`. Bytes compare as signed: 80..BF is
-// -128..-65, E1..EF is -31..-17.
+// -128..-65, E1..EF is -31..-17. The kana's bytes after their leads are
+// continuation bytes wherever the window vouches for them: a third byte is
+// 81..BF where it is no 80, A1..BF where it is above A0 and 80..9F below.
 PartMasks MasksSse2(const unsigned char* bytes) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 1));
+  const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2));
   const auto byte = [](int value) { return _mm_set1_epi8(static_cast<char>(value)); };
+  const auto is = [&byte](__m128i x, int value) { return _mm_cmpeq_epi8(x, byte(value)); };
   const auto within = [](__m128i x, int low, int high) {  // low <= x <= high, signed
     return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
                          _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
   };
   const __m128i continuation = _mm_cmplt_epi8(v, byte(0xC0));
-  const __m128i lead =
-      _mm_andnot_si128(_mm_cmpeq_epi8(v, byte(0xED)), within(v, 0xE1 - 256, 0xEF - 256));
-  const __m128i kana = _mm_or_si128(
-      _mm_and_si128(_mm_cmpeq_epi8(v, byte(0xE3)), within(next, 0x81 - 256, 0x83 - 256)),
-      _mm_and_si128(_mm_cmpeq_epi8(v, byte(0xEF)), within(next, 0xBD - 256, 0xBE - 256)));
+  const __m128i lead = _mm_andnot_si128(is(v, 0xED), within(v, 0xE1 - 256, 0xEF - 256));
+  const __m128i aboveA0 = _mm_cmpgt_epi8(third, byte(0xA0)),
+                belowA0 = _mm_cmplt_epi8(third, byte(0xA0));
+  // E3 81 81..BF, E3 82..83 any; EF BD A1..BF, EF BE 80..9F.
+  const __m128i hiragana = _mm_or_si128(_mm_andnot_si128(is(third, 0x80), is(next, 0x81)),
+                                        within(next, 0x82 - 256, 0x83 - 256));
+  const __m128i halfWidth =
+      _mm_or_si128(_mm_and_si128(is(next, 0xBD), aboveA0), _mm_and_si128(is(next, 0xBE), belowA0));
+  const __m128i kana =
+      _mm_or_si128(_mm_and_si128(is(v, 0xE3), hiragana), _mm_and_si128(is(v, 0xEF), halfWidth));
   const auto bits = [](__m128i x) { return static_cast<std::uint64_t>(_mm_movemask_epi8(x)); };
   return {bits(v), bits(continuation), bits(lead), bits(kana)};
 }
@@ -96,10 +105,19 @@ Utf8Window CheckSse2(const unsigned char* bytes) {
   const __m256i continuation = _mm256_cmpgt_epi8(Byte256(0xC0), v);
   const __m256i lead = _mm256_andnot_si256(_mm256_cmpeq_epi8(v, Byte256(0xED)),
                                            Within256(v, 0xE1 - 256, 0xEF - 256));
-  const __m256i kana = _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(v, Byte256(0xE3)),
-                                                        Within256(next, 0x81 - 256, 0x83 - 256)),
-                                       _mm256_and_si256(_mm256_cmpeq_epi8(v, Byte256(0xEF)),
-                                                        Within256(next, 0xBD - 256, 0xBE - 256)));
+  const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 2));
+  const __m256i aboveA0 = _mm256_cmpgt_epi8(third, Byte256(0xA0)),
+                belowA0 = _mm256_cmpgt_epi8(Byte256(0xA0), third);
+  const __m256i hiragana =
+      _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpeq_epi8(third, Byte256(0x80)),
+                                          _mm256_cmpeq_epi8(next, Byte256(0x81))),
+                      Within256(next, 0x82 - 256, 0x83 - 256));
+  const __m256i halfWidth =
+      _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(next, Byte256(0xBD)), aboveA0),
+                      _mm256_and_si256(_mm256_cmpeq_epi8(next, Byte256(0xBE)), belowA0));
+  const __m256i kana =
+      _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(v, Byte256(0xE3)), hiragana),
+                      _mm256_and_si256(_mm256_cmpeq_epi8(v, Byte256(0xEF)), halfWidth));
   return {Bits256(v), Bits256(continuation), Bits256(lead), Bits256(kana)};
 }
 

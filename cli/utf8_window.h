@@ -13,17 +13,16 @@
 
 namespace yamikaze::cli {
 
-// Bytes looked at by one check, and the one after them that it also reads.
+// Bytes looked at by one check, and the two after them that it also reads.
 inline constexpr std::size_t kUtf8Window = 64;
-inline constexpr std::size_t kUtf8WindowReach = kUtf8Window + 1;
+inline constexpr std::size_t kUtf8WindowReach = kUtf8Window + 2;
 
 struct Utf8Window {
   // Bytes from the window's start that are ASCII or well-formed three-byte
   // characters with leads E1..EC, EE or EF, ending at a character boundary; 0
   // when the first character is anything else.
   std::uint32_t plain;
-  // Bit i set, for i < plain, where a character starts E3 81..83 or EF BD..BE:
-  // every kana starts so, and a few characters next to them.
+  // Bit i set, for i < plain, where a kana starts (yamikaze/kana_block.h).
   std::uint64_t kanaLeads;
 };
 
