@@ -110,17 +110,18 @@ class Utf8Walker {
 
   WalkResult Walk() {
     const Utf8WindowCheck check = CurrentUtf8WindowCheck();
-    const KanaRunHandover runs = CurrentKanaRunHandover();
+    const KanaRunWalk runs = CurrentKanaRunWalk();
     std::size_t at = 0;
     while (at < size_) {
+      if (runs != nullptr && size_ - at >= kKanaRunReach) {
+        const std::size_t start = at;
+        at = WalkRuns(runs, at);
+        if (at != start) continue;
+      }
       if (check != nullptr && size_ - at >= kUtf8WindowReach) {
         const Utf8Window window = check(bytes_ + at);
         if (window.plain != 0) {
-          if (runs != nullptr && size_ - at >= kKanaRunReach) {
-            HandOverRuns(runs, at, window.kanaLeads);
-          } else {
-            HandOverKana(at, window.kanaLeads);
-          }
+          HandOverKana(at, window.kanaLeads);
           at += window.plain;
           continue;
         }
@@ -148,14 +149,15 @@ class Utf8Walker {
     copier_.RunEnds(from);
   }
 
-  // The same a run at a time.
-  void HandOverRuns(KanaRunHandover runs, std::size_t at, std::uint64_t leads) {
-    if (leads == 0) return;
+  // Windows from `at` on, their kana a run at a time (kana_run_handover.h);
+  // where they stopped.
+  std::size_t WalkRuns(KanaRunWalk runs, std::size_t at) {
     KanaSplicer::Cursor cursor = splicer_.Take();
     std::size_t from = copier_.From();
-    runs(reinterpret_cast<const char*>(bytes_), at, leads, cursor, from);
+    at = runs(reinterpret_cast<const char*>(bytes_), size_, at, cursor, from);
     splicer_.Give(cursor);
     copier_.RunEnds(from);
+    return at;
   }
 
   // The code unit of the three-byte sequence at `at`, which is well-formed.

@@ -2,11 +2,8 @@
 
 #include <bit>
 
+#include "utf8_window_masks.h"
 #include "yamikaze/block_path.h"
-
-#if defined(YAMIKAZE_HAVE_AVX2_PATH)
-#include <immintrin.h>
-#endif
 
 namespace yamikaze::cli {
 namespace {
@@ -31,8 +28,10 @@ namespace {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm256_castsi256_si128(packed));
 }
 
-[[gnu::target("avx2")]] void HandOverRunsAvx2(const char* block, std::size_t at, std::uint64_t kana,
-                                              KanaSplicer::Cursor& cursor, std::size_t& from) {
+// Hands over the kana whose leads are the bits of `kana`, counted from `at`.
+[[gnu::target("avx2")]] inline void HandOverRuns(const char* block, std::size_t at,
+                                                 std::uint64_t kana, KanaSplicer::Cursor& cursor,
+                                                 std::size_t& from) {
   std::uint64_t starts = kana & ~(kana << 3);      // no kana just before
   const std::uint64_t ends = kana & ~(kana >> 3);  // no kana just after
   KanaSplicer::Cursor out = cursor;
@@ -53,13 +52,28 @@ namespace {
   cursor = out;
   from = next;
 }
+
+[[gnu::target("avx2")]] std::size_t WalkAvx2(const char* block, std::size_t size, std::size_t at,
+                                             KanaSplicer::Cursor& cursor, std::size_t& from) {
+  KanaSplicer::Cursor out = cursor;
+  std::size_t next = from;
+  while (size - at >= kKanaRunReach) {
+    const Utf8Window window = window::CheckAvx2(reinterpret_cast<const unsigned char*>(block) + at);
+    if (window.plain == 0) break;
+    if (window.kanaLeads != 0) HandOverRuns(block, at, window.kanaLeads, out, next);
+    at += window.plain;
+  }
+  cursor = out;
+  from = next;
+  return at;
+}
 #endif
 
 }  // namespace
 
-KanaRunHandover CurrentKanaRunHandover() {
+KanaRunWalk CurrentKanaRunWalk() {
 #if defined(YAMIKAZE_HAVE_AVX2_PATH)
-  if (fast::CurrentBlockPath() == fast::BlockPath::kAvx2) return HandOverRunsAvx2;
+  if (fast::CurrentBlockPath() == fast::BlockPath::kAvx2) return WalkAvx2;
 #endif
   return nullptr;
 }
