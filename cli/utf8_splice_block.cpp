@@ -42,30 +42,40 @@ namespace {
   } while (done < count);
 }
 
-// One bit for each of the 16 units that `lanes` marks, the bit of unit i at 2i.
-[[gnu::target("avx2")]] inline std::uint32_t UnitBits(__m256i lanes) {
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes)) & 0x55555555u;
+// One bit for each of the 32 units that `low` and `high` mark, their 16 each.
+[[gnu::target("avx2")]] inline std::uint32_t UnitBits(__m256i low, __m256i high) {
+  // Packing takes the halves in turn: their quarters back in order.
+  const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(low, high), 0b11011000);
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
 }
 
-[[gnu::target("avx2")]] std::size_t SpliceBlockAvx2(const char16_t* units, SpliceSpan& span) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units));
+// The units of `v` that are placeholders, and those written unit by unit:
+// below U+0800 but for the placeholder, or surrogates.
+struct Kinds {
+  __m256i placeholder, other;
+};
+[[gnu::target("avx2")]] inline Kinds KindsOf(__m256i v) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800)));
   const __m256i placeholder = _mm256_cmpeq_epi16(v, zero);
-  // Below U+0800 but for the placeholder, or a surrogate: written unit by unit.
-  const __m256i other =
-      _mm256_or_si256(_mm256_andnot_si256(placeholder, _mm256_cmpeq_epi16(top, zero)),
-                      _mm256_cmpeq_epi16(top, _mm256_set1_epi16(static_cast<short>(0xD800))));
-  const std::uint32_t others = UnitBits(other);
+  return {placeholder,
+          _mm256_or_si256(_mm256_andnot_si256(placeholder, _mm256_cmpeq_epi16(top, zero)),
+                          _mm256_cmpeq_epi16(top, _mm256_set1_epi16(static_cast<short>(0xD800))))};
+}
+
+[[gnu::target("avx2")]] std::size_t SpliceBlockAvx2(const char16_t* units, SpliceSpan& span) {
+  const Kinds low = KindsOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(units))),
+              high = KindsOf(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + 16)));
+  const std::uint32_t others = UnitBits(low.other, high.other);
   const std::size_t limit =
-      others == 0 ? kSpliceBlock : static_cast<std::size_t>(std::countr_zero(others)) / 2;
-  std::uint32_t placeholders =
-      UnitBits(placeholder) & static_cast<std::uint32_t>((std::uint64_t{1} << (2 * limit)) - 1);
+      others == 0 ? kSpliceBlock : static_cast<std::size_t>(std::countr_zero(others));
+  std::uint32_t placeholders = UnitBits(low.placeholder, high.placeholder) &
+                               static_cast<std::uint32_t>((std::uint64_t{1} << limit) - 1);
   char* out = span.to;
   const std::string_view* copy = span.copy;
   std::size_t at = 0;
   for (; placeholders != 0; placeholders &= placeholders - 1) {
-    const std::size_t i = static_cast<std::size_t>(std::countr_zero(placeholders)) / 2;
+    const auto i = static_cast<std::size_t>(std::countr_zero(placeholders));
     PutRun(units + at, i - at, out);
     out += 3 * (i - at);
     at = i;

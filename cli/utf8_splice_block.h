@@ -16,8 +16,8 @@
 namespace yamikaze::cli {
 
 // Units one call looks at, and the units from their start that it may read.
-inline constexpr std::size_t kSpliceBlock = 16;
-inline constexpr std::size_t kSpliceBlockReach = 32;
+inline constexpr std::size_t kSpliceBlock = 32;
+inline constexpr std::size_t kSpliceBlockReach = 48;
 // Bytes that one call's writes, and the copies it reads, may run past their end.
 inline constexpr std::size_t kSpliceBlockOverrun = 32;
 
