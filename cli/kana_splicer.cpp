@@ -62,6 +62,9 @@ struct Target {
     if (block == nullptr) return PutCommonUnitwise(text, at, text.size());
     for (;;) {
       if (text.size() - at < kSpliceBlockReach) return PutCommonUnitwise(text, at, text.size());
+      // Text written anew from UTF-16 has ASCII among the rest, each unit of
+      // it a block's end: no block is started on one.
+      if (!IsCommon(text[at])) return at;
       SpliceSpan span{to, full, readable, copy};
       const std::size_t written = block(text.data() + at, span);
       to = span.to;
@@ -73,6 +76,11 @@ struct Target {
       if (next == at) return at;
       at = next;
     }
+  }
+
+  // A three-byte unit or a placeholder: what a block may take.
+  static bool IsCommon(char16_t c) {
+    return c == 0 || (c >= 0x800 && !IsHighSurrogate(c) && !IsLowSurrogate(c));
   }
 
   // The same unit by unit, up to `end`. On locals, which the stores through
