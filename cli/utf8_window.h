@@ -1,6 +1,6 @@
 // Checking UTF-8 a window of bytes at a time. Japanese text is almost all
 // ASCII and three-byte characters, so the walk asks for each window how far it
-// holds nothing else, and where its kana may start; what the window cannot
+// holds nothing else, and where its kana start; what the window cannot
 // vouch for (two- and four-byte characters, E0 and ED leads, invalid bytes, the
 // end of a block) the walk checks character by character.
 //
