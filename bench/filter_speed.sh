@@ -4,8 +4,9 @@
 # `iconv -f UTF-8 -t UTF-16LE`, and the same prose in code page 932, EUC-JP,
 # ISO-2022-JP and UTF-16 against iconv from each to UTF-8, the filter (into
 # UTF-8 from those it only reads) on 1, 2, 4 and 8 jobs and on its
-# default (the cores it may use), each the best of $REPEATS interleaved runs
-# (the machine is shared: best-of is the least disturbed figure); all of it
+# default (the cores it may use), each the best and the median of $REPEATS
+# interleaved runs (the machine is shared: best-of is the least disturbed
+# figure, the median the usual one); all of it
 # on every core, then on two (`taskset -c $TWO_CORES`, by default 0,1, iconv
 # too). Then the peak
 # memory on one kana run of 200 MB (カ repeated), and on endless input (`yes
@@ -41,13 +42,19 @@ measure() {
   echo "$(( (end - start) / 1000000 )) $(cat "$dir/rss")"
 }
 
-declare -A best rss
-record() {  # record NAME COMMAND...: keeps the best time and the largest RSS
+declare -A best rss times
+record() {  # record NAME COMMAND...: keeps every time, the best and the largest RSS
   local name=$1 ms kb
   shift
   read -r ms kb < <(measure "$@")
+  times[$name]+="$ms "
   if [ -z "${best[$name]:-}" ] || [ "$ms" -lt "${best[$name]}" ]; then best[$name]=$ms; fi
   if [ -z "${rss[$name]:-}" ] || [ "$kb" -gt "${rss[$name]}" ]; then rss[$name]=$kb; fi
+}
+
+median() {  # median NAME: the median of its times
+  tr ' ' '\n' <<< "${times[$1]}" | sed '/^$/d' | sort -n |
+    awk '{ t[NR] = $1 } END { print NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
 }
 
 jobs=(1 2 4 8 default)
@@ -78,16 +85,20 @@ section() {
       done
     done
   done
-  printf '\nFilter against iconv, %s, best of %d interleaved runs:\n' "$place" "$repeats"
-  printf '| input | iconv s | jobs | filter s | filter / iconv | target | filter peak RSS |\n|---|---|---|---|---|---|---|\n'
+  printf '\nFilter against iconv, %s, best and median of %d interleaved runs:\n' "$place" "$repeats"
+  printf '| input | iconv s | jobs | filter s | filter / iconv | median filter / iconv | target | filter peak RSS |\n|---|---|---|---|---|---|---|---|\n'
   local line target
   for enc in "${inputs[@]}"; do
     line="prose, ${label[$enc]}, $(mb "${file[$enc]}") MB (iconv ${iconv_args[$enc]})"
     for j in "${jobs[@]}"; do
-      case $j in 1) target='<= 1.5x' ;; 4) target='<= 0.5x' ;; 8) target='RSS < 64 MB' ;; *) target='' ;; esac
+      case $enc:$j in
+        utf8:1) target='<= 1.0x' ;; *:1) target='<= 1.5x' ;; *:4) target='<= 0.5x' ;;
+        *:8) target='RSS < 64 MB' ;; *) target='' ;;
+      esac
       awk -v l="$line" -v i="${best[$place iconv-$enc]}" -v f="${best[$place filter-$enc $j]}" \
+          -v mi="$(median "$place iconv-$enc")" -v mf="$(median "$place filter-$enc $j")" \
           -v r="${rss[$place filter-$enc $j]}" -v j="$j" -v t="$target" \
-          'BEGIN { printf "| %s | %.3f | %s | %.3f | %.2fx | %s | %.1f MB |\n", l, i / 1000, j, f / 1000, f / i, t, r / 1024 }'
+          'BEGIN { printf "| %s | %.3f | %s | %.3f | %.2fx | %.2fx | %s | %.1f MB |\n", l, i / 1000, j, f / 1000, f / i, mf / mi, t, r / 1024 }'
     done
   done
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kana_run_handover.h"
 #include "utf8_window.h"
 #include "yamikaze/codec/cp932_table.h"
 #include "yamikaze/kana_block.h"
@@ -109,8 +110,14 @@ class Utf8Walker {
 
   WalkResult Walk() {
     const Utf8WindowCheck check = CurrentUtf8WindowCheck();
+    const KanaRunWalk runs = CurrentKanaRunWalk();
     std::size_t at = 0;
     while (at < size_) {
+      if (runs != nullptr && size_ - at >= kKanaRunReach) {
+        const std::size_t start = at;
+        at = WalkRuns(runs, at);
+        if (at != start) continue;
+      }
       if (check != nullptr && size_ - at >= kUtf8WindowReach) {
         const Utf8Window window = check(bytes_ + at);
         if (window.plain != 0) {
@@ -127,8 +134,7 @@ class Utf8Walker {
   }
 
  private:
-  // The kana among the characters that start at `at` plus each bit of `leads`,
-  // on locals.
+  // The kana that start at `at` plus each bit of `leads`, on locals.
   void HandOverKana(std::size_t at, std::uint64_t leads) {
     if (leads == 0) return;
     KanaSplicer::Cursor cursor = splicer_.Take();
@@ -136,14 +142,22 @@ class Utf8Walker {
     std::size_t from = copier_.From();
     for (; leads != 0; leads &= leads - 1) {
       const std::size_t lead = at + static_cast<std::size_t>(std::countr_zero(leads));
-      const char16_t unit = Unit(lead);
-      if (fast::IsKanaBlock(unit)) {
-        cursor.CopyThenUnit(block + from, lead - from, unit);
-        from = lead + 3;
-      }
+      cursor.CopyThenUnit(block + from, lead - from, Unit(lead));
+      from = lead + 3;
     }
     splicer_.Give(cursor);
     copier_.RunEnds(from);
+  }
+
+  // Windows from `at` on, their kana a run at a time (kana_run_handover.h);
+  // where they stopped.
+  std::size_t WalkRuns(KanaRunWalk runs, std::size_t at) {
+    KanaSplicer::Cursor cursor = splicer_.Take();
+    std::size_t from = copier_.From();
+    at = runs(reinterpret_cast<const char*>(bytes_), size_, at, cursor, from);
+    splicer_.Give(cursor);
+    copier_.RunEnds(from);
+    return at;
   }
 
   // The code unit of the three-byte sequence at `at`, which is well-formed.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "surrogates.h"
+#include "utf8_splice_block.h"
 #include "yamikaze/codec/cp932_table.h"
 
 namespace yamikaze::cli {
@@ -15,12 +16,14 @@ using codec::Cp932Table;
 // the bytes of the next copy, while `to` is short of `full` and the copy no
 // longer than kLongestInlineCopy. A write may run up to kOverwrite bytes past
 // its end, and a short copy be read as far past its end while short of
-// `readable`: the next write covers what they add.
+// `readable`: the next write covers what they add. `block` writes the common
+// stretches a block at a time, where the block path has it.
 struct Target {
   char* to;
   const char* full;
   const char* readable;
-  std::vector<std::string_view>::const_iterator copy;
+  const std::string_view* copy;
+  Utf8SpliceBlock block;
   static constexpr std::size_t kLongestInlineCopy = 1 << 16;
   static constexpr std::size_t kShortCopy = 16;
 
@@ -54,12 +57,39 @@ struct Target {
 
   // Writes text[at..] in UTF-8 while each unit is a three-byte one or the
   // placeholder of a short copy, nearly all of a converted text; returns
-  // where it stopped. On locals, which the stores through char* cannot
-  // change, so that nothing is read back from memory between two units.
+  // where it stopped.
   std::size_t PutCommonUtf8(std::u16string_view text, std::size_t at) {
+    if (block == nullptr) return PutCommonUnitwise(text, at, text.size());
+    for (;;) {
+      if (text.size() - at < kSpliceBlockReach) return PutCommonUnitwise(text, at, text.size());
+      // Text written anew from UTF-16 has ASCII among the rest, each unit of
+      // it a block's end: no block is started on one.
+      if (!IsCommon(text[at])) return at;
+      SpliceSpan span{to, full, readable, copy};
+      const std::size_t written = block(text.data() + at, span);
+      to = span.to;
+      copy = span.copy;
+      at += written;
+      if (written == kSpliceBlock) continue;
+      // What stopped the block: a unit the common way may still take.
+      const std::size_t next = PutCommonUnitwise(text, at, at + 1);
+      if (next == at) return at;
+      at = next;
+    }
+  }
+
+  // A three-byte unit or a placeholder: what a block may take.
+  static bool IsCommon(char16_t c) {
+    return c == 0 || (c >= 0x800 && !IsHighSurrogate(c) && !IsLowSurrogate(c));
+  }
+
+  // The same unit by unit, up to `end`. On locals, which the stores through
+  // char* cannot change, so that nothing is read back from memory between
+  // two units.
+  std::size_t PutCommonUnitwise(std::u16string_view text, std::size_t at, std::size_t end) {
     char* out = to;
     auto next = copy;
-    for (; at < text.size(); ++at) {
+    for (; at < end; ++at) {
       const char16_t c = text[at];
       if (c >= 0x800 && !IsHighSurrogate(c) && !IsLowSurrogate(c)) {
         out = PutThreeBytes(c, out);
@@ -164,8 +194,9 @@ void KanaSplicer::ContinueAfter(std::u16string_view leading) {
 // In slices, so that the bytes of one long run never pile up in memory.
 std::optional<SpliceError> KanaSplicer::Splice(OutputSink& sink) {
   const std::u16string_view text = converted_;
-  static_assert(Target::kShortCopy <= kOverwrite);
-  Target target{nullptr, bytes_.get() + kDrainAt, blockEnd_, copies_.cbegin()};
+  static_assert(Target::kShortCopy <= kOverwrite && kSpliceBlockOverrun <= kOverwrite);
+  Target target{nullptr, bytes_.get() + kDrainAt, blockEnd_, copies_.data(),
+                encoding_ == Encoding::Utf8 ? CurrentUtf8SpliceBlock() : nullptr};
   std::optional<SpliceError> error;
   for (std::size_t at = 0; at < text.size() && !error;) {
     std::size_t end = std::min(at + kEncodeSlice, text.size());

@@ -36,7 +36,7 @@ class KanaSplicer {
   // each of its bytes and one more, before the next Flush. Copies from the
   // block may be read a little past their end while inside it.
   void StartBlock(std::string_view block) {
-    MakeRoom(block.size() + 1);
+    MakeRoom(block.size() + 1 + kUnitOverrun);
     blockEnd_ = block.data() + block.size();
   }
 
@@ -71,12 +71,18 @@ class KanaSplicer {
 
     // CopyThenUnit.
     void CopyThenUnit(const char* bytes, std::size_t size, char16_t kana) {
+      CopyThenRun(bytes, size);
+      *unit++ = kana;
+    }
+
+    // The copy before a run of kana, whose units the caller writes at
+    // `unit` on: Copy, unless `size` is 0.
+    void CopyThenRun(const char* bytes, std::size_t size) {
       *copy = std::string_view(bytes, size);
       *unit = kPlaceholder;
       const std::size_t any = size != 0;
       copy += any;
       unit += any;
-      *unit++ = kana;
     }
   };
   Cursor Take() { return {copies_.data() + copied_, units_.data() + used_}; }
@@ -97,6 +103,10 @@ class KanaSplicer {
   std::u16string_view Handed() const { return std::u16string_view(units_).substr(0, used_); }
   static constexpr bool IsPlaceholder(char16_t unit) { return unit == kPlaceholder; }
 
+  // Code units a walk may write through a Cursor past the last it hands
+  // over, which the next overwrite: a run is decoded eight at a time.
+  static constexpr std::size_t kUnitOverrun = 8;
+
   // A new text that goes on from where an earlier one began with `leading`
   // (code units as Handed gives them, the last followed by anything): the
   // engine is told that start and converts what follows as it would there.
@@ -111,7 +121,7 @@ class KanaSplicer {
   static constexpr std::size_t kDrainAt = 1 << 16;  // bytes gathered before they go to the sink
   static constexpr std::size_t kEncodeSlice =
       1 << 14;                                   // code units encoded between two looks at that
-  static constexpr std::size_t kOverwrite = 16;  // bytes a write may run past its end
+  static constexpr std::size_t kOverwrite = 32;  // bytes a write may run past its end
   // Room for what may be added before a drain: held bytes up to kDrainAt on
   // top of almost as many, a slice of code units (one more to keep a
   // surrogate pair whole) at three bytes each, and what the last write overruns.

@@ -31,7 +31,7 @@ class UnitHanding {
   // The character at [at, next) is U+0000, which the splicer keeps for its
   // placeholders: it goes as a copied NUL byte.
   void Nul(std::size_t at, std::size_t next) {
-    static constexpr char kNul[16] = {};  // a short copy may be read 16 bytes far
+    static constexpr char kNul[32] = {};  // a short copy may be read 32 bytes far
     CopyUpTo(at);
     splicer_.Copy(kNul, 1);
     from_ = next;

@@ -1,6 +1,6 @@
 // Checking UTF-8 a window of bytes at a time. Japanese text is almost all
 // ASCII and three-byte characters, so the walk asks for each window how far it
-// holds nothing else, and where its kana may start; what the window cannot
+// holds nothing else, and where its kana start; what the window cannot
 // vouch for (two- and four-byte characters, E0 and ED leads, invalid bytes, the
 // end of a block) the walk checks character by character.
 //
@@ -13,17 +13,16 @@
 
 namespace yamikaze::cli {
 
-// Bytes looked at by one check, and the one after them that it also reads.
+// Bytes looked at by one check, and the two after them that it also reads.
 inline constexpr std::size_t kUtf8Window = 64;
-inline constexpr std::size_t kUtf8WindowReach = kUtf8Window + 1;
+inline constexpr std::size_t kUtf8WindowReach = kUtf8Window + 2;
 
 struct Utf8Window {
   // Bytes from the window's start that are ASCII or well-formed three-byte
   // characters with leads E1..EC, EE or EF, ending at a character boundary; 0
   // when the first character is anything else.
   std::uint32_t plain;
-  // Bit i set, for i < plain, where a character starts E3 81..83 or EF BD..BE:
-  // every kana starts so, and a few characters next to them.
+  // Bit i set, for i < plain, where a kana starts (yamikaze/kana_block.h).
   std::uint64_t kanaLeads;
 };
 

@@ -20,6 +20,7 @@
 #include "filter_in_process.h"
 #include "kana_text_generator.h"
 #include "shrink_failing_input.h"
+#include "utf8_splice_block.h"
 #include "utf8_window.h"
 #include "yamikaze/block_path.h"
 #include "yamikaze/codec/iso_2022_jp.h"
@@ -572,6 +573,52 @@ TEST(FilterDifferential, WindowOffsetsThroughEveryCharacter) {
           if (++failures == 3) return;
         }
       }
+    }
+  }
+}
+
+// The converted text is written a block of code units at a time where the
+// path has it: kana runs of every length to past two blocks between copies of
+// every length to past the longest a block moves at once, in read blocks that
+// end near a copy; then a character the block leaves to the unit-by-unit way
+// (two bytes, a surrogate pair, ASCII) at every place of a block, from UTF-16,
+// whose every character beyond ASCII is written anew.
+TEST(FilterDifferential, SplicedBlocksThroughEveryRunAndCopy) {
+  const std::u16string kana = u"よろしくヨロシクﾖﾛｼｸかんじカンジばらばらパラパラﾊﾞﾗﾊﾞﾗ";
+  const EveryUtf8Path paths(Encoding::Utf8);
+  // The block paths first: the unit-by-unit way leaves the right bytes in
+  // memory that the next run's output buffer may be given again.
+  const std::vector<fast::BlockPath> order(paths.Paths().rbegin(), paths.Paths().rend());
+  int failures = 0;
+  const auto expectSame = [&](const std::string& input, Encoding from, std::size_t block) {
+    const auto path = FailingPath(input, from, Encoding::Utf8, Cuts{.readBlock = block}, order);
+    if (!path || failures == 3) return;
+    ++failures;
+    ADD_FAILURE() << "\"" << Escaped(input) << "\" in blocks of " << block << ", " << NameOf(*path)
+                  << " path";
+  };
+  for (std::size_t run = 1; run <= 2 * kSpliceBlock + 2; ++run) {
+    for (std::size_t copy = 1; copy <= kSpliceBlockOverrun + 4; ++copy) {
+      const std::string between = Repeated("\xE5\xA4\x9C", copy / 3) + std::string(copy % 3, 'a');
+      std::string input;
+      for (std::size_t i = 0; i < 8; ++i) {
+        Encoder(Encoding::Utf8).Encode(kana.substr(i % 4, run), true, input);
+        input += between;
+      }
+      for (const std::size_t block : {kReadBlock, std::size_t{61}})
+        expectSame(input, Encoding::Utf8, block);
+    }
+  }
+  for (const std::u16string odd : {u"é", u"😀", u"a"}) {
+    for (std::size_t at = 0; at < 2 * kSpliceBlock + 2; ++at) {
+      const std::u16string text =
+          u"漢字" + kana.substr(0, at) + odd + kana + u"かな " + kana + u"。";
+      std::string input;
+      for (const char16_t unit : text + text) {
+        input += static_cast<char>(unit & 0xFF);
+        input += static_cast<char>(unit >> 8);
+      }
+      expectSame(input, Encoding::Utf16Le, kReadBlock);
     }
   }
 }
