@@ -4,7 +4,10 @@
 #include <atomic>
 #include <vector>
 
-#if defined(YAMIKAZE_HAVE_AVX2_PATH) && __has_include(<sys/platform/x86.h>)
+// glibc's <sys/platform/x86.h> is C that GCC also takes as C++ (its _Bool);
+// clang refuses it, and keeps the compiler's detection.
+#if defined(YAMIKAZE_HAVE_AVX2_PATH) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#define YAMIKAZE_GLIBC_CPU_FEATURES 1
 #include <sys/platform/x86.h>
 #endif
 
@@ -17,7 +20,7 @@ namespace {
 // the processor again at every start (about 1 % of a one-line filter run; on
 // a virtual machine each question traps to the hypervisor).
 bool HasAvx2() {
-#if __has_include(<sys/platform/x86.h>)
+#if defined(YAMIKAZE_GLIBC_CPU_FEATURES)
   return CPU_FEATURE_ACTIVE(AVX2);
 #else
   return __builtin_cpu_supports("avx2");
