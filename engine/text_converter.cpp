@@ -1,5 +1,7 @@
 #include "text_converter.h"
 
+#include <array>
+
 #include "kana_runs.h"
 #include "kana_walk.h"
 #include "lone_surrogates.h"
@@ -58,6 +60,7 @@ void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool
   const auto startTextWithoutKana = [this] {
     if (atTextStart_) StartText(false);
   };
+  std::size_t chunksFrom = text.size();  // where the walk went on by chunks, if it did
   // Called for every run: inlined into the walk, not a call of its own.
   const auto convertRun = [&](std::size_t runStart, std::size_t runEnd)
       __attribute__((always_inline)) {
@@ -68,11 +71,85 @@ void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool
       return false;
     }
     ConvertRun(text, runStart, runEnd, before, runEnd != text.size() ? text[runEnd] : u'\0', out);
+    if (chunksFrom == text.size() && text.size() - runEnd >= kChunk + kReadPastChunk &&
+        runs_.ConvertsFromKnownPieces()) [[unlikely]] {
+      chunksFrom = runEnd;
+      return false;
+    }
     return true;
   };
   WithCurrentBlockPath([&](auto blocks) {
     WalkKanaRuns(blocks, text, from, out, startTextWithoutKana, convertRun);
+    if (chunksFrom == text.size()) return;
+    const std::size_t walkFrom = ConvertChunks<decltype(blocks)>(text, chunksFrom, out);
+    WalkKanaRuns(blocks, text, walkFrom, out, startTextWithoutKana, convertRun);
   });
+}
+
+// Chunks of text[from..] while a whole one and kReadPastChunk units after it
+// are left, from a unit that is no kana or the start of a run, which has a
+// unit before it; returns where it stopped, outside any run.
+template <typename Blocks>
+std::size_t TextConverter::ConvertChunks(std::u16string_view text, std::size_t from,
+                                         OutputBuffer& out) {
+  std::array<std::uint16_t, kChunk> edges;
+  std::size_t at = from;
+  while (at + kChunk + kReadPastChunk <= text.size()) {
+    std::size_t edgeCount = FindRunEdges<Blocks>(text.data() + at, kChunk, edges.data());
+    std::size_t end = at + kChunk;
+    if (edgeCount % 2 != 0) end = at + edges[--edgeCount];  // its last run goes on past it
+    if (end != at) {
+      ConvertChunk<Blocks>(text, at, end, edges.data(), edgeCount, out);
+      at = end;
+      continue;
+    }
+    // One run from the start of the chunk past its end.
+    const std::size_t runEnd = FindRunEndByWindows<Blocks>(text, at + kChunk);
+    if (runEnd == text.size()) break;  // the walk's to convert, or to hold
+    ConvertRun(text, at, runEnd, text[at - 1], text[runEnd], out);
+    at = runEnd;
+  }
+  return at;
+}
+
+// Copies `count` code units a window at a time; returns the end of the copy.
+template <typename Blocks>
+[[gnu::always_inline]] inline char16_t* CopyWindows(const char16_t* from, std::size_t count,
+                                                    char16_t* to) {
+  Blocks::StoreWindow(to, from);
+  for (std::size_t at = kWindow; at < count; at += kWindow) Blocks::StoreWindow(to + at, from + at);
+  return to + count;
+}
+
+// text[start, end), whose runs have the edges given, as offsets from
+// `start`. The output's room is asked for once for all of it; a run not made
+// of known pieces, and the rare run whose conversion is empty between
+// surrogates that would join, go the way of the walk.
+template <typename Blocks>
+void TextConverter::ConvertChunk(std::u16string_view text, std::size_t start, std::size_t end,
+                                 const std::uint16_t* edges, std::size_t edgeCount,
+                                 OutputBuffer& out) {
+  const char16_t* const units = text.data();
+  char16_t* room = out.Room(RunConverter::kMostUnitsPerUnit * (end - start));
+  char16_t* write = room;
+  std::size_t copied = start;  // the text before it is written
+  for (std::size_t edge = 0; edge < edgeCount; edge += 2) {
+    const std::size_t runStart = start + edges[edge];
+    const std::size_t runEnd = start + edges[edge + 1];
+    write = CopyWindows<Blocks>(units + copied, runStart - copied, write);
+    char16_t* const converted = runs_.ConvertKnown(units + runStart, runEnd - runStart, write);
+    if (converted != nullptr &&
+        (converted != write || !WouldJoin(units[runStart - 1], units[runEnd]))) [[likely]] {
+      write = converted;
+    } else {
+      out.Advance(static_cast<std::size_t>(write - room));
+      ConvertRun(text, runStart, runEnd, units[runStart - 1], units[runEnd], out);
+      room = write = out.Room(RunConverter::kMostUnitsPerUnit * (end - runEnd));
+    }
+    copied = runEnd;
+  }
+  write = CopyWindows<Blocks>(units + copied, end - copied, write);
+  out.Advance(static_cast<std::size_t>(write - room));
 }
 
 // A held run is kept for the next one, unless it was a huge one.
