@@ -53,7 +53,8 @@ std::size_t FindRunEndByWindows(std::u16string_view text, std::size_t from) {
 // multiple of 64, as offsets from `units` in turn: where a run starts, where
 // it ends, and so on; a run still going on at `length` has only its start.
 // The unit before `units` counts as no kana. `edges` has room for `length`
-// offsets; returns how many it wrote.
+// offsets and kEdgesWrittenPast more; returns how many it wrote.
+constexpr std::size_t kEdgesWrittenPast = 16;
 template <typename Blocks>
 std::size_t FindRunEdges(const char16_t* units, std::size_t length, std::uint16_t* edges) {
   std::size_t count = 0;
@@ -67,6 +68,13 @@ std::size_t FindRunEdges(const char16_t* units, std::size_t length, std::uint16_
   }
   return count;
 }
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
+template <>
+inline std::size_t FindRunEdges<Avx2Blocks>(const char16_t* units, std::size_t length,
+                                            std::uint16_t* edges) {
+  return Avx2Blocks::FindRunEdges(units, length, edges);
+}
+#endif
 
 // Walks text[from..] into `out`. Calls beforeCopy() before copying any text
 // between runs, and convertRun(runStart, runEnd) for each maximal kana run,

@@ -24,6 +24,98 @@ inline void TextConverter::ConvertRun(std::u16string_view text, std::size_t runS
   runs_.Convert(run.data(), run.size(), text.size() - runStart, out);
 }
 
+// Copies `count` code units a window at a time; returns the end of the copy.
+template <typename Blocks>
+[[gnu::always_inline]] inline char16_t* CopyWindows(const char16_t* from, std::size_t count,
+                                                    char16_t* to) {
+  Blocks::StoreWindow(to, from);
+  for (std::size_t at = kWindow; at < count; at += kWindow) Blocks::StoreWindow(to + at, from + at);
+  return to + count;
+}
+
+// text[start, end), whose runs have the edges given, as offsets from
+// `start`. The output's room is asked for once for all of it; a run not made
+// of known pieces, and the rare run whose conversion is empty between
+// surrogates that would join, go the way of the walk.
+template <typename Blocks>
+[[gnu::always_inline]] inline void TextConverter::ConvertChunkRuns(
+    std::u16string_view text, std::size_t start, std::size_t end, const std::uint16_t* edges,
+    std::size_t edgeCount, OutputBuffer& out) {
+  const char16_t* const units = text.data();
+  char16_t* room = out.Room(RunConverter::kMostUnitsPerUnit * (end - start));
+  char16_t* write = room;
+  std::size_t copied = start;  // the text before it is written
+  for (std::size_t edge = 0; edge < edgeCount; edge += 2) {
+    const std::size_t runStart = start + edges[edge];
+    const std::size_t runEnd = start + edges[edge + 1];
+    write = CopyWindows<Blocks>(units + copied, runStart - copied, write);
+    char16_t* const converted = runs_.ConvertKnown(units + runStart, runEnd - runStart, write);
+    if (converted != nullptr &&
+        (converted != write || !WouldJoin(units[runStart - 1], units[runEnd]))) [[likely]] {
+      write = converted;
+    } else {
+      out.Advance(static_cast<std::size_t>(write - room));
+      ConvertRunOfChunk(text, runStart, runEnd, out);
+      room = write = out.Room(RunConverter::kMostUnitsPerUnit * (end - runEnd));
+    }
+    copied = runEnd;
+  }
+  write = CopyWindows<Blocks>(units + copied, end - copied, write);
+  out.Advance(static_cast<std::size_t>(write - room));
+}
+
+template <typename Blocks>
+void TextConverter::ConvertChunk(std::u16string_view text, std::size_t start, std::size_t end,
+                                 const std::uint16_t* edges, std::size_t edgeCount,
+                                 OutputBuffer& out) {
+  ConvertChunkRuns<Blocks>(text, start, end, edges, edgeCount, out);
+}
+
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
+// The processors of the AVX2 path have BMI1 and BMI2 (block_path.cpp checks),
+// whose shifts and bit scans leave the loop more registers.
+template <>
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void TextConverter::ConvertChunk<Avx2Blocks>(
+    std::u16string_view text, std::size_t start, std::size_t end, const std::uint16_t* edges,
+    std::size_t edgeCount, OutputBuffer& out) {
+  ConvertChunkRuns<Avx2Blocks>(text, start, end, edges, edgeCount, out);
+}
+#endif
+
+// A run of a chunk that takes the walk's way: out of the chunk's loop, which
+// then keeps its registers for the common runs.
+[[gnu::noinline]] void TextConverter::ConvertRunOfChunk(std::u16string_view text,
+                                                        std::size_t runStart, std::size_t runEnd,
+                                                        OutputBuffer& out) {
+  ConvertRun(text, runStart, runEnd, text[runStart - 1], text[runEnd], out);
+}
+
+// Chunks of text[from..] while a whole one and kReadPastChunk units after it
+// are left, from a unit that is no kana or the start of a run, which has a
+// unit before it; returns where it stopped, outside any run.
+template <typename Blocks>
+std::size_t TextConverter::ConvertChunks(std::u16string_view text, std::size_t from,
+                                         OutputBuffer& out) {
+  std::array<std::uint16_t, kChunk + kEdgesWrittenPast> edges;
+  std::size_t at = from;
+  while (at + kChunk + kReadPastChunk <= text.size()) {
+    std::size_t edgeCount = FindRunEdges<Blocks>(text.data() + at, kChunk, edges.data());
+    std::size_t end = at + kChunk;
+    if (edgeCount % 2 != 0) end = at + edges[--edgeCount];  // its last run goes on past it
+    if (end != at) {
+      ConvertChunk<Blocks>(text, at, end, edges.data(), edgeCount, out);
+      at = end;
+      continue;
+    }
+    // One run from the start of the chunk past its end.
+    const std::size_t runEnd = FindRunEndByWindows<Blocks>(text, at + kChunk);
+    if (runEnd == text.size()) break;  // the walk's to convert, or to hold
+    ConvertRun(text, at, runEnd, text[at - 1], text[runEnd], out);
+    at = runEnd;
+  }
+  return at;
+}
+
 void TextConverter::ConvertWhole(std::u16string_view text, std::u16string& out) {
   OutputBuffer buffer(out);
   ConvertFrom(text, 0, false, buffer);
@@ -84,72 +176,6 @@ void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool
     const std::size_t walkFrom = ConvertChunks<decltype(blocks)>(text, chunksFrom, out);
     WalkKanaRuns(blocks, text, walkFrom, out, startTextWithoutKana, convertRun);
   });
-}
-
-// Chunks of text[from..] while a whole one and kReadPastChunk units after it
-// are left, from a unit that is no kana or the start of a run, which has a
-// unit before it; returns where it stopped, outside any run.
-template <typename Blocks>
-std::size_t TextConverter::ConvertChunks(std::u16string_view text, std::size_t from,
-                                         OutputBuffer& out) {
-  std::array<std::uint16_t, kChunk> edges;
-  std::size_t at = from;
-  while (at + kChunk + kReadPastChunk <= text.size()) {
-    std::size_t edgeCount = FindRunEdges<Blocks>(text.data() + at, kChunk, edges.data());
-    std::size_t end = at + kChunk;
-    if (edgeCount % 2 != 0) end = at + edges[--edgeCount];  // its last run goes on past it
-    if (end != at) {
-      ConvertChunk<Blocks>(text, at, end, edges.data(), edgeCount, out);
-      at = end;
-      continue;
-    }
-    // One run from the start of the chunk past its end.
-    const std::size_t runEnd = FindRunEndByWindows<Blocks>(text, at + kChunk);
-    if (runEnd == text.size()) break;  // the walk's to convert, or to hold
-    ConvertRun(text, at, runEnd, text[at - 1], text[runEnd], out);
-    at = runEnd;
-  }
-  return at;
-}
-
-// Copies `count` code units a window at a time; returns the end of the copy.
-template <typename Blocks>
-[[gnu::always_inline]] inline char16_t* CopyWindows(const char16_t* from, std::size_t count,
-                                                    char16_t* to) {
-  Blocks::StoreWindow(to, from);
-  for (std::size_t at = kWindow; at < count; at += kWindow) Blocks::StoreWindow(to + at, from + at);
-  return to + count;
-}
-
-// text[start, end), whose runs have the edges given, as offsets from
-// `start`. The output's room is asked for once for all of it; a run not made
-// of known pieces, and the rare run whose conversion is empty between
-// surrogates that would join, go the way of the walk.
-template <typename Blocks>
-void TextConverter::ConvertChunk(std::u16string_view text, std::size_t start, std::size_t end,
-                                 const std::uint16_t* edges, std::size_t edgeCount,
-                                 OutputBuffer& out) {
-  const char16_t* const units = text.data();
-  char16_t* room = out.Room(RunConverter::kMostUnitsPerUnit * (end - start));
-  char16_t* write = room;
-  std::size_t copied = start;  // the text before it is written
-  for (std::size_t edge = 0; edge < edgeCount; edge += 2) {
-    const std::size_t runStart = start + edges[edge];
-    const std::size_t runEnd = start + edges[edge + 1];
-    write = CopyWindows<Blocks>(units + copied, runStart - copied, write);
-    char16_t* const converted = runs_.ConvertKnown(units + runStart, runEnd - runStart, write);
-    if (converted != nullptr &&
-        (converted != write || !WouldJoin(units[runStart - 1], units[runEnd]))) [[likely]] {
-      write = converted;
-    } else {
-      out.Advance(static_cast<std::size_t>(write - room));
-      ConvertRun(text, runStart, runEnd, units[runStart - 1], units[runEnd], out);
-      room = write = out.Room(RunConverter::kMostUnitsPerUnit * (end - runEnd));
-    }
-    copied = runEnd;
-  }
-  write = CopyWindows<Blocks>(units + copied, end - copied, write);
-  out.Advance(static_cast<std::size_t>(write - room));
 }
 
 // A held run is kept for the next one, unless it was a huge one.

@@ -42,6 +42,11 @@ class TextConverter {
   template <typename Blocks>
   void ConvertChunk(std::u16string_view text, std::size_t start, std::size_t end,
                     const std::uint16_t* edges, std::size_t edgeCount, OutputBuffer& out);
+  template <typename Blocks>
+  void ConvertChunkRuns(std::u16string_view text, std::size_t start, std::size_t end,
+                        const std::uint16_t* edges, std::size_t edgeCount, OutputBuffer& out);
+  void ConvertRunOfChunk(std::u16string_view text, std::size_t runStart, std::size_t runEnd,
+                         OutputBuffer& out);
   void StartText(bool dropLongVowels);
   void DropPending();
 
