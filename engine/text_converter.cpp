@@ -38,22 +38,25 @@ template <typename Blocks>
 // of known pieces, and the rare run whose conversion is empty between
 // surrogates that would join, go the way of the walk.
 template <typename Blocks>
-[[gnu::always_inline]] inline void TextConverter::ConvertChunkRuns(
+[[gnu::always_inline]] inline std::size_t TextConverter::ConvertChunkRuns(
     std::u16string_view text, std::size_t start, std::size_t end, const std::uint16_t* edges,
-    std::size_t edgeCount, OutputBuffer& out) {
+    std::size_t edgeCount, bool tryKnown, OutputBuffer& out) {
   const char16_t* const units = text.data();
   char16_t* room = out.Room(RunConverter::kMostUnitsPerUnit * (end - start));
   char16_t* write = room;
   std::size_t copied = start;  // the text before it is written
+  std::size_t walked = 0;      // runs that went the walk's way
   for (std::size_t edge = 0; edge < edgeCount; edge += 2) {
     const std::size_t runStart = start + edges[edge];
     const std::size_t runEnd = start + edges[edge + 1];
     write = CopyWindows<Blocks>(units + copied, runStart - copied, write);
-    char16_t* const converted = runs_.ConvertKnown(units + runStart, runEnd - runStart, write);
+    char16_t* const converted =
+        tryKnown ? runs_.ConvertKnown(units + runStart, runEnd - runStart, write) : nullptr;
     if (converted != nullptr &&
         (converted != write || !WouldJoin(units[runStart - 1], units[runEnd]))) [[likely]] {
       write = converted;
     } else {
+      ++walked;
       out.Advance(static_cast<std::size_t>(write - room));
       ConvertRunOfChunk(text, runStart, runEnd, out);
       room = write = out.Room(RunConverter::kMostUnitsPerUnit * (end - runEnd));
@@ -62,23 +65,24 @@ template <typename Blocks>
   }
   write = CopyWindows<Blocks>(units + copied, end - copied, write);
   out.Advance(static_cast<std::size_t>(write - room));
+  return walked;
 }
 
 template <typename Blocks>
-void TextConverter::ConvertChunk(std::u16string_view text, std::size_t start, std::size_t end,
-                                 const std::uint16_t* edges, std::size_t edgeCount,
-                                 OutputBuffer& out) {
-  ConvertChunkRuns<Blocks>(text, start, end, edges, edgeCount, out);
+std::size_t TextConverter::ConvertChunk(std::u16string_view text, std::size_t start,
+                                        std::size_t end, const std::uint16_t* edges,
+                                        std::size_t edgeCount, bool tryKnown, OutputBuffer& out) {
+  return ConvertChunkRuns<Blocks>(text, start, end, edges, edgeCount, tryKnown, out);
 }
 
 #if defined(YAMIKAZE_HAVE_AVX2_PATH)
 // The processors of the AVX2 path have BMI1 and BMI2 (block_path.cpp checks),
 // whose shifts and bit scans leave the loop more registers.
 template <>
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] void TextConverter::ConvertChunk<Avx2Blocks>(
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] std::size_t TextConverter::ConvertChunk<Avx2Blocks>(
     std::u16string_view text, std::size_t start, std::size_t end, const std::uint16_t* edges,
-    std::size_t edgeCount, OutputBuffer& out) {
-  ConvertChunkRuns<Avx2Blocks>(text, start, end, edges, edgeCount, out);
+    std::size_t edgeCount, bool tryKnown, OutputBuffer& out) {
+  return ConvertChunkRuns<Avx2Blocks>(text, start, end, edges, edgeCount, tryKnown, out);
 }
 #endif
 
@@ -103,7 +107,15 @@ std::size_t TextConverter::ConvertChunks(std::u16string_view text, std::size_t f
     std::size_t end = at + kChunk;
     if (edgeCount % 2 != 0) end = at + edges[--edgeCount];  // its last run goes on past it
     if (end != at) {
-      ConvertChunk<Blocks>(text, at, end, edges.data(), edgeCount, out);
+      // Where many runs are new, as in random kana, looking for known pieces
+      // first is lost work: it is left out for a few chunks.
+      const bool tryKnown = chunksUntilTryingKnown_ == 0;
+      const std::size_t walked =
+          ConvertChunk<Blocks>(text, at, end, edges.data(), edgeCount, tryKnown, out);
+      if (!tryKnown)
+        --chunksUntilTryingKnown_;
+      else if (walked * kMostWalkedRunsOf > edgeCount / 2)
+        chunksUntilTryingKnown_ = kChunksWithoutTryingKnown;
       at = end;
       continue;
     }

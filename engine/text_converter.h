@@ -28,6 +28,10 @@ class TextConverter {
   // end of what it copies, and a key of kReadAhead units from a piece.
   static constexpr std::size_t kChunk = 2048;
   static constexpr std::size_t kReadPastChunk = 64;
+  // A chunk of which more than one run in kMostWalkedRunsOf was not made of
+  // known pieces is followed by kChunksWithoutTryingKnown that do not look.
+  static constexpr std::size_t kMostWalkedRunsOf = 8;
+  static constexpr std::size_t kChunksWithoutTryingKnown = 8;
   static_assert(kReadPastChunk >= RunConverter::kReadAhead && kReadPastChunk >= kWindow);
   // A chunk's stores beyond its cursor stay within the room it asks for.
   static_assert(OutputBuffer::kSlack >= RunConverter::kMostWrittenPast &&
@@ -40,11 +44,13 @@ class TextConverter {
   template <typename Blocks>
   std::size_t ConvertChunks(std::u16string_view text, std::size_t from, OutputBuffer& out);
   template <typename Blocks>
-  void ConvertChunk(std::u16string_view text, std::size_t start, std::size_t end,
-                    const std::uint16_t* edges, std::size_t edgeCount, OutputBuffer& out);
+  std::size_t ConvertChunk(std::u16string_view text, std::size_t start, std::size_t end,
+                           const std::uint16_t* edges, std::size_t edgeCount, bool tryKnown,
+                           OutputBuffer& out);
   template <typename Blocks>
-  void ConvertChunkRuns(std::u16string_view text, std::size_t start, std::size_t end,
-                        const std::uint16_t* edges, std::size_t edgeCount, OutputBuffer& out);
+  std::size_t ConvertChunkRuns(std::u16string_view text, std::size_t start, std::size_t end,
+                               const std::uint16_t* edges, std::size_t edgeCount, bool tryKnown,
+                               OutputBuffer& out);
   void ConvertRunOfChunk(std::u16string_view text, std::size_t runStart, std::size_t runEnd,
                          OutputBuffer& out);
   void StartText(bool dropLongVowels);
@@ -55,6 +61,7 @@ class TextConverter {
   std::u16string pending_;      // a kana run that the next piece may continue
   char16_t beforePending_ = 0;  // the code unit before it, 0 at the text's start
   char16_t lastUnit_ = 0;       // the last code unit of the pieces so far, 0 at the text's start
+  std::size_t chunksUntilTryingKnown_ = 0;
 };
 
 }  // namespace yamikaze::fast
