@@ -18,6 +18,15 @@ namespace yamikaze::fast {
 
 class TextConverter {
  public:
+  // The capacity to reserve for the result of a text of `units` code units:
+  // for a text long enough to go by chunks, as long as the text and the room
+  // that a chunk asks for beyond it, which conversion seldom outgrows, so
+  // that a large result is not moved nor twice the size it needs.
+  static std::size_t ResultCapacity(std::size_t units) {
+    return units < kChunk ? units
+                          : units + RunConverter::kMostUnitsPerUnit * kChunk + OutputBuffer::kSlack;
+  }
+
   void ConvertWhole(std::u16string_view text, std::u16string& out);
   void Feed(std::u16string_view piece, std::u16string& out);
   void Finish(std::u16string& out);
