@@ -164,7 +164,6 @@ void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool
   const auto startTextWithoutKana = [this] {
     if (atTextStart_) StartText(false);
   };
-  std::size_t chunksFrom = text.size();  // where the walk went on by chunks, if it did
   // Called for every run: inlined into the walk, not a call of its own.
   const auto convertRun = [&](std::size_t runStart, std::size_t runEnd)
       __attribute__((always_inline)) {
@@ -175,15 +174,25 @@ void TextConverter::ConvertFrom(std::u16string_view text, std::size_t from, bool
       return false;
     }
     ConvertRun(text, runStart, runEnd, before, runEnd != text.size() ? text[runEnd] : u'\0', out);
-    if (chunksFrom == text.size() && text.size() - runEnd >= kChunk + kReadPastChunk &&
-        runs_.ConvertsFromKnownPieces()) [[unlikely]] {
-      chunksFrom = runEnd;
-      return false;
-    }
     return true;
   };
   WithCurrentBlockPath([&](auto blocks) {
-    WalkKanaRuns(blocks, text, from, out, startTextWithoutKana, convertRun);
+    if (text.size() - from < kChunk + kReadPastChunk) {  // too short for chunks: as it was
+      WalkKanaRuns(blocks, text, from, out, startTextWithoutKana, convertRun);
+      return;
+    }
+    std::size_t chunksFrom = text.size();  // where the walk goes on by chunks, if it does
+    const auto convertRunUntilChunks = [&](std::size_t runStart, std::size_t runEnd)
+        __attribute__((always_inline)) {
+      if (!convertRun(runStart, runEnd)) return false;
+      if (text.size() - runEnd >= kChunk + kReadPastChunk && runs_.ConvertsFromKnownPieces())
+          [[unlikely]] {
+        chunksFrom = runEnd;
+        return false;
+      }
+      return true;
+    };
+    WalkKanaRuns(blocks, text, from, out, startTextWithoutKana, convertRunUntilChunks);
     if (chunksFrom == text.size()) return;
     const std::size_t walkFrom = ConvertChunks<decltype(blocks)>(text, chunksFrom, out);
     WalkKanaRuns(blocks, text, walkFrom, out, startTextWithoutKana, convertRun);
