@@ -13,9 +13,10 @@ std::vector<BlockPath> DetectPaths() {
   paths.push_back(BlockPath::kSse2);
 #endif
 #if defined(YAMIKAZE_HAVE_AVX2_PATH)
-  // Every processor with AVX2 has these too, but a virtual machine may hide them.
+  // The path's chunk loop uses BMI1, BMI2 and POPCNT too: every processor with
+  // AVX2 has them, but a virtual machine may hide them.
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-      __builtin_cpu_supports("popcnt"))
+      __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
     paths.push_back(BlockPath::kAvx2);
 #endif
   return paths;

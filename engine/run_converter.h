@@ -84,7 +84,7 @@ class RunConverter {
   }
 
   // The most code units that ConvertKnown writes for each unit of a run,
-  // and how far past what it takes it may write.
+  // and how many past the end of what it writes it may store.
   static constexpr std::size_t kMostUnitsPerUnit = 4;
   static constexpr std::size_t kMostWrittenPast = MiddleRunCache::kMaxRunLength;
 
