@@ -24,7 +24,7 @@ void StreamingConverter::Finish(std::u16string& out) {
 
 std::u16string Convert(std::u16string_view text) {
   std::u16string out;
-  out.reserve(text.size());
+  out.reserve(fast::TextConverter::ResultCapacity(text.size()));
   fast::TextConverter().ConvertWhole(text, out);
   return out;
 }

@@ -112,6 +112,9 @@ struct Avx2Blocks : Sse2Blocks {
   // Copies the `count` code units at `units` to `out` up to the first block of
   // 64 that holds a kana; returns how many it copied (a multiple of 64).
   static std::size_t CopyKanaFreeBlocks(const char16_t* units, std::size_t count, char16_t* out);
+
+  // FindRunEdges (kana_walk.h) on 64 code units at a time, with fewer branches.
+  static std::size_t FindRunEdges(const char16_t* units, std::size_t length, std::uint16_t* edges);
 };
 #endif
 

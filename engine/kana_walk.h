@@ -49,6 +49,33 @@ std::size_t FindRunEndByWindows(std::u16string_view text, std::size_t from) {
   return FindRunEnd(text, at);
 }
 
+// The edges of the kana runs of the `length` code units at `units`, a
+// multiple of 64, as offsets from `units` in turn: where a run starts, where
+// it ends, and so on; a run still going on at `length` has only its start.
+// The unit before `units` counts as no kana. `edges` has room for `length`
+// offsets and kEdgesWrittenPast more; returns how many it wrote.
+constexpr std::size_t kEdgesWrittenPast = 16;
+template <typename Blocks>
+std::size_t FindRunEdges(const char16_t* units, std::size_t length, std::uint16_t* edges) {
+  std::size_t count = 0;
+  std::uint64_t kanaBefore = 0;  // whether the last unit of the block before is kana
+  for (std::size_t block = 0; block < length; block += 64) {
+    const std::uint64_t mask = KanaMask64<Blocks>(units + block);
+    for (std::uint64_t changes = mask ^ (mask << 1 | kanaBefore); changes != 0;
+         changes &= changes - 1)
+      edges[count++] = static_cast<std::uint16_t>(block + std::countr_zero(changes));
+    kanaBefore = mask >> 63;
+  }
+  return count;
+}
+#if defined(YAMIKAZE_HAVE_AVX2_PATH)
+template <>
+inline std::size_t FindRunEdges<Avx2Blocks>(const char16_t* units, std::size_t length,
+                                            std::uint16_t* edges) {
+  return Avx2Blocks::FindRunEdges(units, length, edges);
+}
+#endif
+
 // Walks text[from..] into `out`. Calls beforeCopy() before copying any text
 // between runs, and convertRun(runStart, runEnd) for each maximal kana run,
 // which writes the run's conversion to `out` and returns false to end the

@@ -78,6 +78,63 @@ class RunConverter {
 
   static constexpr std::size_t kReadAhead = MiddleRunCache::kMaxRunLength;
 
+  // Whether runs are now put together from known pieces, so that ConvertKnown may be called.
+  bool ConvertsFromKnownPieces() const {
+    return runsConverted_ >= kRunsBeforeCaching && singlesHeld_;
+  }
+
+  // The most code units that ConvertKnown writes for each unit of a run,
+  // and how many past the end of what it writes it may store.
+  static constexpr std::size_t kMostUnitsPerUnit = 4;
+  static constexpr std::size_t kMostWrittenPast = MiddleRunCache::kMaxRunLength;
+
+  // Where ConvertsFromKnownPieces(): writes the conversion of the `length`
+  // code units at `run` (kReadAhead of them readable) at `write`, and returns
+  // its end, if every piece of the run is known: a single unit, or a piece
+  // that the caches hold. Otherwise returns null, and what it wrote is no
+  // part of the text. Changes nothing, so that the caller may keep its
+  // cursor in a register.
+  [[gnu::always_inline]] char16_t* ConvertKnown(const char16_t* run, std::size_t length,
+                                                char16_t* write) const {
+    const SingleUnitTable& singles = *singles_;
+    std::size_t before = KanaBlockIndex(run[0]);
+    std::memcpy(write, singles[before].units.data(), sizeof(SingleUnit::units));
+    if (length == 1) return write + singles[before].length;
+    if (length > kLongestKnownRun) return nullptr;
+    char16_t* const first = write;
+    write += singles[before].length;
+    std::uint64_t cuts = 0;
+    for (std::size_t at = 1; at < length; ++at) {
+      const std::size_t index = KanaBlockIndex(run[at]);
+      cuts |= std::uint64_t{IsSafeCutAt(before, index)} << at;
+      std::memcpy(write, singles[index].units.data(), sizeof(SingleUnit::units));
+      write += singles[index].length;
+      before = index;
+    }
+    const std::uint64_t end = std::uint64_t{1} << length;
+    if (cuts == end - 2) return write;  // cut everywhere: one piece a unit
+    write = first;
+    std::size_t from = 0;
+    for (cuts |= end; cuts != 0; cuts &= cuts - 1) {
+      const auto to = static_cast<std::size_t>(std::countr_zero(cuts));
+      const char16_t* const piece = run + from;
+      if (to - from == 1) {
+        const SingleUnit& single = singles[KanaBlockIndex(piece[0])];
+        std::memcpy(write, single.units.data(), sizeof single.units);
+        write += single.length;
+      } else if (to - from <= ShortRunCache::kMaxRunLength) {
+        write = FromCache(shortRuns_, piece, to - from, write);
+      } else if (to - from <= MiddleRunCache::kMaxRunLength) {
+        write = FromCache(middleRuns_, piece, to - from, write);
+      } else {
+        return nullptr;
+      }
+      if (write == nullptr) return nullptr;
+      from = to;
+    }
+    return write;
+  }
+
  private:
   // Convert, uncut. With `canReadAhead`, kReadAhead code units are readable from `run`.
   [[gnu::always_inline]] void ConvertPiece(const char16_t* run, std::size_t length,
@@ -97,6 +154,23 @@ class RunConverter {
       return;
     }
     ConvertOther(std::u16string_view(run, length), out);
+  }
+
+  // The longest run that ConvertKnown looks at: its cuts are bits of one word.
+  static constexpr std::size_t kLongestKnownRun = 63;
+
+  // A piece that `cache` holds, written at `write` (kReadAhead code units
+  // readable at `piece`); returns its end, or null if it is not held.
+  template <typename Cache>
+  [[gnu::always_inline]] static char16_t* FromCache(const Cache& cache, const char16_t* piece,
+                                                    std::size_t length, char16_t* write) {
+    const typename Cache::Slot* slot = cache.Find(Cache::KeyOf(piece, length, true));
+    if (slot == nullptr || slot->convertedLength > Cache::kMaxConvertedLength) return nullptr;
+    std::memcpy(
+        write,
+        reinterpret_cast<const unsigned char*>(slot) + offsetof(typename Cache::Slot, converted),
+        Cache::kConvertedBytes);
+    return write + slot->convertedLength;
   }
 
   // A run that `cache` holds, from there; otherwise converted and kept there.
@@ -120,7 +194,7 @@ class RunConverter {
   // Runs of one code unit are a third of the runs of prose (の, は, を...): their
   // conversions, for each leading long-vowel decision, are worked out once.
   static constexpr std::size_t kKanaBlockUnits = safe_cuts::kUnits;
-  static constexpr std::size_t kSingleUnitsHeld = 4;
+  static constexpr std::size_t kSingleUnitsHeld = kMostUnitsPerUnit;
 
   struct SingleUnit {
     std::array<char16_t, kSingleUnitsHeld> units{};

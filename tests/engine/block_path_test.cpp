@@ -18,7 +18,9 @@ TEST(BlockPath, TheProcessorsFastestIsTheDefault) {
   EXPECT_NE(std::find(paths.begin(), paths.end(), BlockPath::kSse2), paths.end());
 #endif
 #if defined(YAMIKAZE_HAVE_AVX2_PATH)
-  EXPECT_EQ(ProcessorBlockPath() == BlockPath::kAvx2, __builtin_cpu_supports("avx2") != 0);
+  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                    __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  EXPECT_EQ(ProcessorBlockPath() == BlockPath::kAvx2, avx2);
 #endif
 }
 

@@ -270,6 +270,63 @@ TEST(Differential, MarksBetweenLoneSurrogatesEqualTheReference) {
   }
 }
 
+// Long texts that the walk takes a chunk of a few thousand units at a time
+// once enough distinct runs have been converted. After a lead of distinct
+// runs come generated texts, runs of every length to past a block, runs
+// longer than a chunk, marks between lone surrogates and stretches without
+// kana, so that the edges of the chunks fall everywhere, and runs and pieces
+// seen for the first time meet the chunk's loop. Whole on every block path,
+// and streamed in pieces longer than a chunk.
+TEST(Differential, LongTextsByChunksEqualTheReference) {
+  KanaTextGenerator generator(DifferentialSeed() + 5);
+  std::u16string lead;
+  for (char16_t a = u'ア'; a <= u'ヶ'; ++a) lead += std::u16string(u"ヨ") + a + u"。";
+  const auto kanaRun = [&](std::size_t length) {
+    std::u16string run;
+    for (std::size_t i = 0; i < length; ++i) {
+      constexpr std::u16string_view kUnits = u"ヨロシクのはをヲーｰ゛゜ﾞﾟｶﾞぱンッ";
+      run.push_back(generator.Below(2) == 0 ? kUnits[generator.Below(kUnits.size())]
+                                            : static_cast<char16_t>(0x30A1 + generator.Below(90)));
+    }
+    return run;
+  };
+  for (int round = 0; round < 16; ++round) {
+    std::u16string text = std::u16string(round % 2 == 0 ? u"x" : u"ー") + lead;  // both rules
+    while (text.size() < 14'000) {
+      switch (generator.Below(6)) {
+        case 0:
+          text += generator.LongText();
+          break;
+        case 1:
+          text += generator.TextOfSize(1 + generator.Below(300));
+          break;
+        case 2:
+          text += u"\xD8D8" +
+                  std::u16string(1 + generator.Below(3), u"ーｰ゛゜ﾞﾟ"[generator.Below(6)]) +
+                  u"\xDC9F";
+          break;
+        case 3:
+          text += kanaRun(1 + generator.Below(80));
+          break;
+        case 4:
+          text += std::u16string(1 + generator.Below(100), u'x');
+          break;
+        default:
+          text += generator.Below(4) == 0 ? kanaRun(2100 + generator.Below(1500)) : kanaRun(2);
+          break;
+      }
+      text += u"、";
+    }
+    text.resize(text.size() - generator.Below(70));  // the end at any offset
+    const std::u16string expected = reference::Convert(text);
+    EXPECT_EQ(PathThatDiffers(text, expected), nullptr) << "round " << round;
+    StreamingConverter streaming;
+    EXPECT_EQ(ConvertInPieces(streaming, text, [&] { return 2000 + generator.Below(5000); }),
+              expected)
+        << "round " << round << ", streamed";
+  }
+}
+
 // Pieces of every small size, and of random sizes, give the whole conversion.
 TEST(Differential, StreamingEqualsWholeText) {
   KanaTextGenerator generator(DifferentialSeed() + 2);
