@@ -18,8 +18,9 @@ namespace {
 // From what the C library found at its start, where it tells:
 // __builtin_cpu_supports links GCC's own detection, a constructor that asks
 // the processor again at every start (about 1 % of a one-line filter run; on
-// a virtual machine each question traps to the hypervisor). The path's chunk loop uses BMI1, BMI2
-// and POPCNT too: every processor with AVX2 has them, but a virtual machine may hide them.
+// a virtual machine each question traps to the hypervisor). The path's chunk
+// loop uses BMI1, BMI2 and POPCNT too: every processor with AVX2 has them,
+// but a virtual machine may hide them.
 bool HasAvx2() {
 #if defined(YAMIKAZE_GLIBC_CPU_FEATURES)
   return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(BMI2) &&
