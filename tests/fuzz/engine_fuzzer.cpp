@@ -5,8 +5,9 @@
 // (scalar, SSE2, AVX2: what this processor can run) that the whole conversion
 // takes; the streamed one takes the next path. The text is also converted
 // again and again, a line to each copy, so that its runs come from the
-// engine's caches of runs, which a short text alone never reaches: each copy
-// gives the text's own conversion.
+// engine's caches of runs, and the walk a chunk at a time that a long text
+// takes once its runs come from known pieces, which a short text alone never
+// reaches: each copy gives the text's own conversion.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(yamikaze::Convert(text) == converted);
   yamikaze::fast::UseBlockPath(paths[(path + 1) % paths.size()]);
   Check(yamikaze::testing::ConvertInPieces(text, pieceSize) == converted);
-  constexpr std::size_t kRepeatedUnits = 4096;
+  constexpr std::size_t kRepeatedUnits = 8192;  // past 64 runs, chunks of 2,048 units to go
   const std::size_t copies = 2 + kRepeatedUnits / (text.size() + 1);
   std::u16string repeated;
   std::u16string repeatedConverted;
