@@ -13,8 +13,10 @@ const fromUnits = (units) => {
 
 // A module importing one builtin instantiates without imports only where the builtins are given.
 function hasBuiltins() {
-  const bytes = [0, 97, 115, 109, 1, 0, 0, 0, 1, 6, 1, 96, 1, 111, 1, 127, 2, 25, 1, 14,
-                 ...Array.from("wasm:js-string", (c) => c.charCodeAt(0)), 6, ...Array.from("length", (c) => c.charCodeAt(0)), 0, 0];
+  const name = (text) => [text.length, ...Array.from(text, (c) => c.charCodeAt(0))];
+  // A type (func (param externref) (result i32)); its import wasm:js-string length.
+  const bytes = [0, 97, 115, 109, 1, 0, 0, 0, 1, 6, 1, 96, 1, 111, 1, 127,
+                 2, 25, 1, ...name("wasm:js-string"), ...name("length"), 0, 0];
   try {
     new WebAssembly.Instance(new WebAssembly.Module(new Uint8Array(bytes), { builtins: ["js-string"] }));
     return true;
