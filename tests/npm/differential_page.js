@@ -32,9 +32,11 @@ try {
     const { input, output } = JSON.parse(line);
     if (convert(fromUnits(input)) !== fromUnits(output)) ++failures;
   }
-  const long = "ヨロシク、\uD800ミルキー。".repeat(300_000);
-  if (convert(long) !== "夜露死苦、\uD800魅婁鬼威。".repeat(300_000)) ++failures;
-  window.differential = { builtins: hasBuiltins(), cases: lines.length + 1, failures };
+  // Longer than the copier keeps its array for, then a short text again.
+  const long = "ヨロシク、\uD800ミルキー。".repeat(400_000);
+  if (convert(long) !== "夜露死苦、\uD800魅婁鬼威。".repeat(400_000)) ++failures;
+  if (convert("\uDC00ヨロシク") !== "\uDC00夜露死苦") ++failures;
+  window.differential = { builtins: hasBuiltins(), cases: lines.length + 2, failures };
 } catch (error) {
   window.failure = String(error);
 }
