@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-"""The npm package's convert in Debian's headless Chromium, where no Buffer
-copies for it, against the package's own wasm engine called directly on
-units already in its memory, the two in turn again and again so that the
-machine's load falls on both alike; beside them the route through UTF-8
-(TextEncoder.encodeInto in, the engine's UTF-8 call, TextDecoder out) and
-what each copy costs by itself. Prints the best times and the median of each
-route's time over the direct call's, pair by pair.
+"""The npm package's convert in Debian's headless Chromium, where its module
+of GC arrays and string builtins copies the units, on the text and on the
+text with lone surrogates at its ends, against the package's own wasm engine
+called directly on units already in its memory, the two in turn again and
+again so that the machine's load falls on both alike; beside them the route
+through UTF-8 (TextEncoder.encodeInto in, the engine's UTF-8 call,
+TextDecoder out) and what the copies that browsers without those builtins
+take (the charCodeAt loop, TextDecoder) cost by themselves. Prints the best
+times and the median of each route's time over the direct call's, pair by
+pair.
   bench/npm_speed_browser.py WEB_BUILD FILE [REPETITIONS]
 WEB_BUILD is the web build (build-web), with the package's folder npm and
 npm-bench's module that has the UTF-8 call too; FILE holds UTF-16LE.
@@ -87,7 +90,8 @@ function milliseconds(work) {
   work();
   return performance.now() - start;
 }
-const routes = { npm: () => convert(text), utf8: throughUtf8, direct, directUtf8, loopIn, encodeIn, decodeUtf16, fromCharCodes, decodeUtf8 };
+const lone = "\uDC00" + text.slice(1, -1) + "\uD800";
+const routes = { npm: () => convert(text), npmLone: () => convert(lone), utf8: throughUtf8, direct, directUtf8, loopIn, encodeIn, decodeUtf16, fromCharCodes, decodeUtf8 };
 const times = Object.fromEntries(Object.keys(routes).map((name) => [name, []]));
 if (throughUtf8() !== convert(text)) throw new Error("the routes differ");
 for (let i = 0; i < repetitions; i++) {
@@ -102,6 +106,7 @@ window.speed = {
   best: Object.fromEntries(Object.entries(times).map(([name, list]) => [name, Math.min(...list)])),
   median: Object.fromEntries(Object.entries(times).map(([name, list]) => [name, median(list)])),
   npmOverDirect: ratio("npm"),
+  loneOverDirect: ratio("npmLone"),
   utf8OverDirect: ratio("utf8"),
 };
 """
@@ -137,6 +142,7 @@ def main(web_build, text_file, repetitions):
     for name, best in speed["best"].items():
         print(f"  {name:12} {best:6.2f} {speed['median'][name]:6.2f}")
     print(f"npm / direct, median of {repetitions} pairs: {speed['npmOverDirect']:.2f}x")
+    print(f"npm with lone surrogates / direct, median of {repetitions} pairs: {speed['loneOverDirect']:.2f}x")
     print(f"UTF-8 route / direct, median of {repetitions} pairs: {speed['utf8OverDirect']:.2f}x")
 
 

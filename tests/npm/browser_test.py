@@ -4,8 +4,11 @@ bundled by esbuild in its default format (bundle.js, a classic script) and
 as an ES module (bundle-esm.js). Each converts the README's examples and
 texts with lone surrogates under the content security policy the README
 names and under a strict one, asks for nothing outside the project, and
-leaves the console clean.
-Usage: browser_test.py PROJECT_DIR (with page.js, bundle.js, bundle-esm.js in it)"""
+leaves the console clean. Then the engine's differential cases
+(cases.jsonl) through the package in a page of their own, where Chromium
+copies the units through the package's module of GC arrays and string builtins.
+Usage: browser_test.py PROJECT_DIR (with page.js, bundle.js, bundle-esm.js,
+differential_page.js and cases.jsonl in it)"""
 
 import os
 import sys
@@ -62,12 +65,42 @@ def main(project):
     try:
         for page in pages:
             check_page(driver, server, page)
+        cases = check_differential(driver, server, project)
         print(f"yamikaze from npm in Chromium: {len(EXPECTED)} conversions right on each of "
               f"{len(pages)} pages ({', '.join(SCRIPTS)}; {' and '.join(POLICIES)} policy), "
-              f"requests only to its own project ({len(server.requests)}), a clean console")
+              f"requests only to its own project ({len(server.requests)}), a clean console; "
+              f"{cases} differential cases right through the string builtins")
     finally:
         driver.quit()
         server.close()
+
+
+def wait_for(driver, page, expression):
+    """The value of `expression` in `page` once it is not null, or the page's failure."""
+    deadline = time.monotonic() + 120 * SLOWDOWN
+    outcome = None
+    while outcome is None and time.monotonic() < deadline:
+        outcome = driver.execute_script(
+            f"return window.failure !== undefined ? {{failure: window.failure}} : {expression} ?? null;")
+        if outcome is None:
+            time.sleep(0.05)
+    assert outcome is not None, page + ": the page never finished"
+    assert "failure" not in outcome, page + ": the page failed: " + str(outcome["failure"])
+    return outcome
+
+
+def check_differential(driver, server, project):
+    """Runs the differential cases in Chromium; returns how many there were."""
+    with open(os.path.join(project, "differential.html"), "w", encoding="utf-8") as page:
+        page.write('<!DOCTYPE html><html><head><meta charset="utf-8"><title>cases</title>'
+                   '<link rel="icon" href="data:,"><script type="module" src="differential_page.js"></script>'
+                   '</head><body></body></html>')
+    driver.get(server.base + "differential.html")
+    outcome = wait_for(driver, "differential.html", "window.differential")
+    assert outcome["builtins"], "this Chromium has no string builtins, so their copying went untested"
+    assert outcome["cases"] > 1, "no differential cases were read"
+    assert outcome["failures"] == 0, f"{outcome['failures']} of {outcome['cases']} differential cases differ"
+    return outcome["cases"]
 
 
 def check_page(driver, server, page):

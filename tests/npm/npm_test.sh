@@ -5,7 +5,8 @@
 # examples, the shared conversion examples and the engine's differential
 # cases; required; its memory over many conversions; the documents' examples), in TypeScript projects
 # of each module kind checked by tsc and run (MODE typescript) or in headless
-# Chromium, imported and bundled by esbuild (MODE browser). tsc and esbuild
+# Chromium, imported and bundled by esbuild, and against the differential
+# cases (MODE browser). tsc and esbuild
 # come from TOOLS_DIR/node_modules (install_test_tools.sh).
 # Usage: npm_test.sh MODE WEB_BUILD_DIR DIFFERENTIAL_CASES_PROGRAM TOOLS_DIR
 set -euo pipefail
@@ -59,7 +60,8 @@ case $mode in
     done
     ;;
   browser)
-    cp "$here/page.js" "$here/conversions.js" "$here/bundle_entry.js" .
+    cp "$here/page.js" "$here/conversions.js" "$here/bundle_entry.js" "$here/differential_page.js" .
+    node "$cases" >cases.jsonl
     "$tools/esbuild" bundle_entry.js --bundle --log-level=warning --outfile=bundle.js
     "$tools/esbuild" bundle_entry.js --bundle --log-level=warning --format=esm --outfile=bundle-esm.js
     /usr/bin/python3 "$here/browser_test.py" "$work/project"
