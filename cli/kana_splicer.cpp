@@ -194,8 +194,9 @@ void KanaSplicer::ContinueAfter(std::u16string_view leading) {
 // In slices, so that the bytes of one long run never pile up in memory.
 std::optional<SpliceError> KanaSplicer::Splice(OutputSink& sink) {
   const std::u16string_view text = converted_;
+  ReserveBytes(text.size());
   static_assert(Target::kShortCopy <= kOverwrite && kSpliceBlockOverrun <= kOverwrite);
-  Target target{nullptr, bytes_.get() + kDrainAt, blockEnd_, copies_.data(),
+  Target target{nullptr, bytes_.get() + std::min(kDrainAt, capacity_), blockEnd_, copies_.data(),
                 encoding_ == Encoding::Utf8 ? CurrentUtf8SpliceBlock() : nullptr};
   std::optional<SpliceError> error;
   for (std::size_t at = 0; at < text.size() && !error;) {
@@ -220,7 +221,24 @@ std::optional<SpliceError> KanaSplicer::Splice(OutputSink& sink) {
   }
   if (!error) error = Drain(sink);
   copied_ = 0;
+  handedBytes_ = 0;
   return error;
+}
+
+// A splice writes at most three bytes for each code unit and the bytes of
+// each copy, which are bytes of the blocks handed over, and may overrun the
+// last write; the held bytes are drained before they pass kDrainAt, which
+// kBufferSize allows for. Grows by doubling, so that a long input has its
+// whole buffer after a few blocks.
+void KanaSplicer::ReserveBytes(std::size_t units) {
+  const std::size_t need =
+      std::min(kBufferSize, filled_ + handedBytes_ + 3 * units + 2 * kOverwrite);
+  if (need <= capacity_) return;
+  const std::size_t capacity = std::min(kBufferSize, std::max(need, 2 * capacity_));
+  std::unique_ptr<char[]> bytes(new char[capacity]);
+  if (filled_ != 0) std::memcpy(bytes.get(), bytes_.get(), filled_);
+  bytes_ = std::move(bytes);
+  capacity_ = capacity;
 }
 
 // A copy the slice left: the buffer was full, or the copy is long.

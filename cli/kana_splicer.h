@@ -30,7 +30,7 @@ struct SpliceError {
 
 class KanaSplicer {
  public:
-  explicit KanaSplicer(Encoding encoding) : encoding_(encoding), bytes_(new char[kBufferSize]) {}
+  explicit KanaSplicer(Encoding encoding) : encoding_(encoding) {}
 
   // The walk of `block` starts: makes room for a call of Copy or Unit for
   // each of its bytes and one more, before the next Flush. Copies from the
@@ -38,6 +38,7 @@ class KanaSplicer {
   void StartBlock(std::string_view block) {
     MakeRoom(block.size() + 1 + kUnitOverrun);
     blockEnd_ = block.data() + block.size();
+    handedBytes_ += block.size();
   }
 
   // Bytes to copy as they are. They must stay where they are until the next Flush.
@@ -127,6 +128,11 @@ class KanaSplicer {
   // surrogate pair whole) at three bytes each, and what the last write overruns.
   static constexpr std::size_t kBufferSize = 2 * kDrainAt + 3 * (kEncodeSlice + 1) + kOverwrite;
 
+  // The buffer made at least as large as a splice of `units` converted code
+  // units may fill, up to kBufferSize: a line needs a few bytes of it, and
+  // mapping the whole of it would cost a short text a good part of its time.
+  void ReserveBytes(std::size_t units);
+
   // Room for `count` calls of Copy or Unit.
   void MakeRoom(std::size_t count) {
     if (units_.size() - used_ < count) units_.resize(used_ + count);
@@ -144,9 +150,11 @@ class KanaSplicer {
   std::vector<std::string_view> copies_;  // the bytes of each placeholder, in order,
   std::size_t copied_ = 0;                // in its first copied_ entries
   const char* blockEnd_ = nullptr;        // end of the block the copies are from
+  std::size_t handedBytes_ = 0;           // bytes of the blocks started since the last splice
   std::u16string converted_;
   std::unique_ptr<char[]> bytes_;  // output on its way to the sink,
   std::size_t filled_ = 0;         // in its first filled_ bytes
+  std::size_t capacity_ = 0;       // of bytes_
 };
 
 }  // namespace yamikaze::cli

@@ -7,42 +7,60 @@
 #include "kana_normalisation.h"
 
 namespace yamikaze::fast {
-const std::array<RunConverter::SingleUnitTable, 2>& RunConverter::SingleUnitTables() {
-  static const std::array<SingleUnitTable, 2> tables = [] {
-    std::array<SingleUnitTable, 2> built;
-    RunConverter converter;
-    std::u16string scratch;
-    OutputBuffer out(scratch);
-    for (int drop = 0; drop < 2; ++drop) {
-      converter.dropLongVowels_ = drop == 1;
-      for (std::size_t index = 0; index < kKanaBlockUnits; ++index) {
-        const char16_t kana = safe_cuts::UnitAt(index);
-        const std::u16string_view converted =
-            converter.ConvertUncached(std::u16string_view(&kana, 1), out);
-        SingleUnit& single = built[drop][index];
-        single.length = converted.size();
-        if (single.length <= kSingleUnitsHeld) converted.copy(single.units.data(), single.length);
-      }
-    }
-    return built;
-  }();
-  return tables;
+// Each unit of the kana block converted on its own, under one leading rule.
+RunConverter::SingleUnits RunConverter::BuildSingleUnits(bool dropLongVowels) {
+  SingleUnits built;
+  RunConverter converter;
+  converter.dropLongVowels_ = dropLongVowels;
+  std::u16string scratch;
+  OutputBuffer out(scratch);
+  built.allHeld = true;
+  for (std::size_t index = 0; index < kKanaBlockUnits; ++index) {
+    const char16_t kana = safe_cuts::UnitAt(index);
+    const std::u16string_view converted =
+        converter.ConvertUncached(std::u16string_view(&kana, 1), out);
+    SingleUnit& single = built.table[index];
+    single.length = converted.size();
+    if (single.length <= kSingleUnitsHeld) converted.copy(single.units.data(), single.length);
+    // They are at most two kanji, but a longer one only turns the table off.
+    built.allHeld &= single.length <= kSingleUnitsHeld;
+  }
+  return built;
 }
 
-// Whether every single unit's conversion, under either leading rule, is
-// short enough to be held in its table (they are at most two kanji).
-bool RunConverter::AllSinglesHeld() {
-  static const bool held = [] {
-    for (const SingleUnitTable& table : SingleUnitTables())
-      for (const SingleUnit& single : table)
-        if (single.length > kSingleUnitsHeld) return false;
-    return true;
-  }();
-  return held;
+// Each rule's table on its own: a text needs one of them.
+const RunConverter::SingleUnits& RunConverter::SingleUnitsFor(bool dropLongVowels) {
+  if (dropLongVowels) {
+    static const SingleUnits dropping = BuildSingleUnits(true);
+    return dropping;
+  }
+  static const SingleUnits keeping = BuildSingleUnits(false);
+  return keeping;
 }
 
-// The tables are built by a converter of their own, which must not ask for them.
-RunConverter::RunConverter() : singles_(nullptr) {}
+// Before the tables are built: every single unit is converted each time.
+const RunConverter::SingleUnitTable& RunConverter::NoneHeld() {
+  static constexpr SingleUnitTable kNoneHeld = [] {
+    SingleUnitTable table{};
+    for (SingleUnit& single : table) single.length = kSingleUnitsHeld + 1;
+    return table;
+  }();
+  return kNoneHeld;
+}
+
+void RunConverter::UseSingleUnits() {
+  const SingleUnits& singles = SingleUnitsFor(dropLongVowels_);
+  singles_ = &singles.table;
+  singlesHeld_ = singles.allHeld;
+}
+
+// One more run converted; the one that ends the short start sets up the table.
+void RunConverter::CountRun() {
+  if (++runsConverted_ == kRunsBeforeCaching) UseSingleUnits();
+}
+
+// The tables are built by a converter of their own, which never asks for them.
+RunConverter::RunConverter() : singles_(&NoneHeld()) {}
 
 // Zenkanaka's result leads with ー exactly where that of the run up to its
 // first unit other than a voiced or semi-voiced mark does: a mark merges into
@@ -63,8 +81,7 @@ void RunConverter::SetDropLongVowels(bool drop) {
     longerRuns_ = RunCache();
   }
   dropLongVowels_ = drop;
-  singles_ = &SingleUnitTables()[drop ? 1 : 0];
-  singlesHeld_ = AllSinglesHeld();
+  if (runsConverted_ >= kRunsBeforeCaching) UseSingleUnits();
 }
 
 // A short run not in its cache, or (`keptLonger`) marked there as kept by
@@ -84,7 +101,8 @@ void RunConverter::ConvertCacheMiss(Cache& cache, std::u16string_view run,
   if (runsConverted_ < kRunsBeforeCaching || !ConvertPieces(run, out))
     out.Advance(ConvertUncached(run, out).size());
   const std::u16string_view converted = out.Since(start);
-  if (++runsConverted_ > kRunsBeforeCaching) {
+  CountRun();
+  if (runsConverted_ > kRunsBeforeCaching) {
     cache.Store(key, converted);
     // Rare: most short runs convert to as many kanji as they have kana.
     if (converted.size() > Cache::kMaxConvertedLength)
@@ -101,7 +119,7 @@ template void RunConverter::ConvertCacheMiss(MiddleRunCache&, std::u16string_vie
 // conversion is too long for their table.
 void RunConverter::ConvertOther(std::u16string_view run, OutputBuffer& out) {
   if (run.size() == 1 || runsConverted_ < kRunsBeforeCaching) {
-    ++runsConverted_;
+    CountRun();
     out.Advance(ConvertUncached(run, out).size());
     return;
   }

@@ -192,7 +192,8 @@ class RunConverter {
   }
 
   // Runs of one code unit are a third of the runs of prose (の, は, を...): their
-  // conversions, for each leading long-vowel decision, are worked out once.
+  // conversions, for each leading long-vowel decision, are worked out once,
+  // when a text first shows that it is long: a short text never pays for them.
   static constexpr std::size_t kKanaBlockUnits = safe_cuts::kUnits;
   static constexpr std::size_t kSingleUnitsHeld = kMostUnitsPerUnit;
 
@@ -204,8 +205,17 @@ class RunConverter {
 
   // The same index as the table of safe cuts.
   static std::size_t KanaBlockIndex(char16_t unit) { return safe_cuts::IndexOf(unit); }
-  static const std::array<SingleUnitTable, 2>& SingleUnitTables();
-  static bool AllSinglesHeld();
+  // The table of one leading rule, and whether every unit's conversion is
+  // held in it.
+  struct SingleUnits {
+    SingleUnitTable table;
+    bool allHeld = false;
+  };
+  static const SingleUnits& SingleUnitsFor(bool dropLongVowels);
+  static SingleUnits BuildSingleUnits(bool dropLongVowels);
+  static const SingleUnitTable& NoneHeld();
+  void UseSingleUnits();
+  void CountRun();
 
   template <typename Cache>
   void ConvertCacheMiss(Cache& cache, std::u16string_view run, const typename Cache::Key& key,
@@ -221,8 +231,8 @@ class RunConverter {
   static constexpr std::size_t kRunsBeforeCaching = 64;
 
   bool dropLongVowels_ = false;
-  const SingleUnitTable* singles_;
-  bool singlesHeld_ = false;  // every unit's conversion in its table, as AllSinglesHeld says
+  const SingleUnitTable* singles_;  // NoneHeld() until the text shows it is long
+  bool singlesHeld_ = false;        // every unit's conversion in its table
   std::size_t runsConverted_ = 0;
   AtejiMatcher matcher_;
   ShortRunCache shortRuns_;

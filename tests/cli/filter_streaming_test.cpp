@@ -110,6 +110,25 @@ TEST(FilterStreaming, BlockThatGrowsPastItsSizeComesOutInOrder) {
   fast::UseBlockPath(fast::ProcessorBlockPath());
 }
 
+// The bytes gathered for the output are sized to what each flush may write:
+// a few for a short first line, then a kana run held back over many blocks
+// that comes out at once, three bytes a unit, with long kana-free stretches
+// between the later runs that are copied as they are.
+TEST(FilterStreaming, OutputGrowsFromAShortLineToLongRunsAndCopies) {
+  std::u16string text = u"ヨロシク\r\n" + std::u16string(100'000, u'カ') + u"\n";
+  for (int i = 0; i < 4; ++i)
+    text += std::u16string(70'000, u'a') + u"ヲ" + std::u16string(3, u'ヨ');
+  for (const Encoding encoding : {Encoding::Utf8, Encoding::Cp932}) {
+    const std::string expected = Encoded(Convert(text), encoding);
+    for (const std::size_t block : {std::size_t{7}, std::size_t{4096}, kReadBlock}) {
+      const FilterRun run = RunInProcess(Encoded(text, encoding), encoding, block);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(run.out == expected) << "blocks of " << block << ", "
+                                       << (encoding == Encoding::Utf8 ? "UTF-8" : "code page 932");
+    }
+  }
+}
+
 // Input that ends on a code page 932 lead byte, after kana or not, is refused
 // at that byte, however it is cut into blocks, with what came before it
 // converted as a text that ends there.

@@ -187,6 +187,20 @@ TEST(Differential, RepeatedRunsFromTheCachesEqualTheReference) {
   EXPECT_EQ(PathThatDiffers(similar, reference::Convert(similar)), nullptr);
 }
 
+// Every unit of the kana block as a run of its own, under both leading
+// rules: among a text's first runs, which are converted each time, and again
+// after them, from the table of single units that a long text sets up.
+TEST(Differential, SingleUnitRunsEqualTheReference) {
+  std::u16string units;
+  for (char16_t c = u'ぁ'; c <= u'ヿ'; ++c) (units += c) += u' ';
+  for (char16_t c = u'｡'; c <= u'ﾟ'; ++c) (units += c) += u' ';
+  for (const std::u16string_view lead : {u"x", u"ー"}) {  // both leading rules
+    const std::u16string text = std::u16string(lead) + units + units;
+    EXPECT_EQ(PathThatDiffers(text, reference::Convert(text)), nullptr)
+        << "leading " << ToUtf8(lead);
+  }
+}
+
 // Runs of every length from one unit to past the longest that the caches of
 // short runs hold, each coming back, so that every length is converted once
 // and then served from its cache. Their conversions range from shorter than
