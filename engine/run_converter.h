@@ -118,29 +118,12 @@ class RunConverter {
     const std::uint64_t end = std::uint64_t{1} << length;
     if (cuts == end - 2) return write;  // cut everywhere: one piece a unit
     starts[length] = static_cast<std::uint16_t>(write - first);
-    // The pieces of more than one unit are put in the output between the
-    // conversions of the single units, taken from a copy of what was written:
-    // no branch on each piece's length, only one for each longer piece.
-    std::array<char16_t, kMostUnitsPerUnit * kLongestKnownRun + kCopyBlock> units;
-    CopyBlocks(first, starts[length], units.data());
-    const std::uint64_t bounds = cuts | 1 | end;
-    write = first;
-    std::size_t from = 0;  // the first unit whose conversion is not yet in the output
-    for (std::uint64_t longer = bounds & ~(bounds >> 1) & (end - 1); longer != 0;
-         longer &= longer - 1) {
-      const auto start = static_cast<std::size_t>(std::countr_zero(longer));
-      const auto to =
-          static_cast<std::size_t>(std::countr_zero(bounds >> (start + 1) << (start + 1)));
-      write = CopyBlocks(units.data() + starts[from], starts[start] - starts[from], write);
-      write = to - start <= ShortRunCache::kMaxRunLength
-                  ? FromCache(shortRuns_, run + start, to - start, write)
-              : to - start <= MiddleRunCache::kMaxRunLength
-                  ? FromCache(middleRuns_, run + start, to - start, write)
-                  : nullptr;
-      if (write == nullptr) return nullptr;
-      from = to;
-    }
-    return CopyBlocks(units.data() + starts[from], starts[length] - starts[from], write);
+#if defined(__wasm__)
+    // WebAssembly's engine measured slower with the copy of the singles.
+    return WritePieces(run, cuts | end, first);
+#else
+    return WriteLongerPiecesBetween(run, length, cuts, starts.data(), first);
+#endif
   }
 
  private:
@@ -166,6 +149,63 @@ class RunConverter {
 
   // The longest run that ConvertKnown looks at: its cuts are bits of one word.
   static constexpr std::size_t kLongestKnownRun = 63;
+
+  // The pieces of a run that `bounds` cut (a bit at each piece's end), one
+  // after the other at `write`; returns their end, or null where one is not known.
+  [[gnu::always_inline]] char16_t* WritePieces(const char16_t* run, std::uint64_t bounds,
+                                               char16_t* write) const {
+    const SingleUnitTable& singles = *singles_;
+    std::size_t from = 0;
+    for (; bounds != 0; bounds &= bounds - 1) {
+      const auto to = static_cast<std::size_t>(std::countr_zero(bounds));
+      const char16_t* const piece = run + from;
+      if (to - from == 1) {
+        const SingleUnit& single = singles[KanaBlockIndex(piece[0])];
+        std::memcpy(write, single.units.data(), sizeof single.units);
+        write += single.length;
+      } else if (to - from <= ShortRunCache::kMaxRunLength) {
+        write = FromCache(shortRuns_, piece, to - from, write);
+      } else if (to - from <= MiddleRunCache::kMaxRunLength) {
+        write = FromCache(middleRuns_, piece, to - from, write);
+      } else {
+        return nullptr;
+      }
+      if (write == nullptr) return nullptr;
+      from = to;
+    }
+    return write;
+  }
+
+  // The same where the conversions of the run's single units have been
+  // written at `first`, the unit at i from first + starts[i]: the pieces of
+  // more than one unit are put between those conversions, taken from a copy
+  // of them, with no branch on each piece's length, only one for each longer piece.
+  [[gnu::always_inline]] char16_t* WriteLongerPiecesBetween(const char16_t* run, std::size_t length,
+                                                            std::uint64_t cuts,
+                                                            const std::uint16_t* starts,
+                                                            char16_t* first) const {
+    std::array<char16_t, kMostUnitsPerUnit * kLongestKnownRun + kCopyBlock> units;
+    CopyBlocks(first, starts[length], units.data());
+    const std::uint64_t end = std::uint64_t{1} << length;
+    const std::uint64_t bounds = cuts | 1 | end;
+    char16_t* write = first;
+    std::size_t from = 0;  // the first unit whose conversion is not yet in the output
+    for (std::uint64_t longer = bounds & ~(bounds >> 1) & (end - 1); longer != 0;
+         longer &= longer - 1) {
+      const auto start = static_cast<std::size_t>(std::countr_zero(longer));
+      const auto to =
+          static_cast<std::size_t>(std::countr_zero(bounds >> (start + 1) << (start + 1)));
+      write = CopyBlocks(units.data() + starts[from], starts[start] - starts[from], write);
+      write = to - start <= ShortRunCache::kMaxRunLength
+                  ? FromCache(shortRuns_, run + start, to - start, write)
+              : to - start <= MiddleRunCache::kMaxRunLength
+                  ? FromCache(middleRuns_, run + start, to - start, write)
+                  : nullptr;
+      if (write == nullptr) return nullptr;
+      from = to;
+    }
+    return CopyBlocks(units.data() + starts[from], starts[length] - starts[from], write);
+  }
 
   // Copies `count` code units a block of kCopyBlock at a time, the last
   // block whole; returns the end of the copy.

@@ -41,8 +41,13 @@ class TextConverter {
   // known pieces is followed by kChunksWithoutTryingKnown that do not look.
   static constexpr std::size_t kMostWalkedRunsOf = 8;
   static constexpr std::size_t kChunksWithoutTryingKnown = 8;
-  // The text between a chunk's runs is copied two windows at least.
+  // The text between a chunk's runs is copied two windows at least (one in
+  // WebAssembly, whose engine measured slower with two).
+#if defined(__wasm__)
+  static constexpr std::size_t kCopiedAtLeast = kWindow;
+#else
   static constexpr std::size_t kCopiedAtLeast = 2 * kWindow;
+#endif
   static_assert(kReadPastChunk >= RunConverter::kReadAhead && kReadPastChunk >= kCopiedAtLeast);
   // A chunk's stores beyond its cursor stay within the room it asks for.
   static_assert(OutputBuffer::kSlack >= RunConverter::kMostWrittenPast &&
