@@ -51,13 +51,16 @@ class OutputBuffer {
   // the end of the room are kept as pointers, which the walk's inner loops
   // read and move without going through the string.
   static constexpr std::size_t kMaxHeadroom = std::size_t{1} << 16;
-  // Within the string's capacity where what is asked fits there: a result
-  // reserved for its text then stays in the block the caller reserved.
+  // Within a large capacity where what is asked fits there: a long result
+  // reserved for its text then stays in the block the caller reserved. A
+  // small string grows as before, its headroom sparing it further growths.
   [[gnu::noinline]] void Grow(std::size_t n) {
     const std::size_t written = Written();
     const std::size_t needed = written + n + kSlack;
     const std::size_t wanted = needed + std::min(out_.size(), kMaxHeadroom);
-    out_.resize(wanted > out_.capacity() && needed <= out_.capacity() ? out_.capacity() : wanted);
+    const std::size_t capacity = out_.capacity();
+    out_.resize(wanted > capacity && needed <= capacity && capacity >= kMaxHeadroom ? capacity
+                                                                                    : wanted);
     cursor_ = out_.data() + written;
     limit_ = out_.data() + out_.size();
   }

@@ -102,37 +102,28 @@ class RunConverter {
     if (length == 1) return write + singles[before].length;
     if (length > kLongestKnownRun) return nullptr;
     char16_t* const first = write;
+    // Where each unit's own conversion starts, from `first`.
+    std::array<std::uint16_t, kLongestKnownRun + 1> starts;
+    starts[0] = 0;
     write += singles[before].length;
     std::uint64_t cuts = 0;
     for (std::size_t at = 1; at < length; ++at) {
       const std::size_t index = KanaBlockIndex(run[at]);
       cuts |= std::uint64_t{IsSafeCutAt(before, index)} << at;
+      starts[at] = static_cast<std::uint16_t>(write - first);
       std::memcpy(write, singles[index].units.data(), sizeof(SingleUnit::units));
       write += singles[index].length;
       before = index;
     }
     const std::uint64_t end = std::uint64_t{1} << length;
     if (cuts == end - 2) return write;  // cut everywhere: one piece a unit
-    write = first;
-    std::size_t from = 0;
-    for (cuts |= end; cuts != 0; cuts &= cuts - 1) {
-      const auto to = static_cast<std::size_t>(std::countr_zero(cuts));
-      const char16_t* const piece = run + from;
-      if (to - from == 1) {
-        const SingleUnit& single = singles[KanaBlockIndex(piece[0])];
-        std::memcpy(write, single.units.data(), sizeof single.units);
-        write += single.length;
-      } else if (to - from <= ShortRunCache::kMaxRunLength) {
-        write = FromCache(shortRuns_, piece, to - from, write);
-      } else if (to - from <= MiddleRunCache::kMaxRunLength) {
-        write = FromCache(middleRuns_, piece, to - from, write);
-      } else {
-        return nullptr;
-      }
-      if (write == nullptr) return nullptr;
-      from = to;
-    }
-    return write;
+    starts[length] = static_cast<std::uint16_t>(write - first);
+#if defined(__wasm__)
+    // WebAssembly's engine measured slower with the copy of the singles.
+    return WritePieces(run, cuts | end, first);
+#else
+    return WriteLongerPiecesBetween(run, length, cuts, starts.data(), first);
+#endif
   }
 
  private:
@@ -158,6 +149,74 @@ class RunConverter {
 
   // The longest run that ConvertKnown looks at: its cuts are bits of one word.
   static constexpr std::size_t kLongestKnownRun = 63;
+
+  // The pieces of a run that `bounds` cut (a bit at each piece's end), one
+  // after the other at `write`; returns their end, or null where one is not known.
+  [[gnu::always_inline]] char16_t* WritePieces(const char16_t* run, std::uint64_t bounds,
+                                               char16_t* write) const {
+    const SingleUnitTable& singles = *singles_;
+    std::size_t from = 0;
+    for (; bounds != 0; bounds &= bounds - 1) {
+      const auto to = static_cast<std::size_t>(std::countr_zero(bounds));
+      const char16_t* const piece = run + from;
+      if (to - from == 1) {
+        const SingleUnit& single = singles[KanaBlockIndex(piece[0])];
+        std::memcpy(write, single.units.data(), sizeof single.units);
+        write += single.length;
+      } else if (to - from <= ShortRunCache::kMaxRunLength) {
+        write = FromCache(shortRuns_, piece, to - from, write);
+      } else if (to - from <= MiddleRunCache::kMaxRunLength) {
+        write = FromCache(middleRuns_, piece, to - from, write);
+      } else {
+        return nullptr;
+      }
+      if (write == nullptr) return nullptr;
+      from = to;
+    }
+    return write;
+  }
+
+  // The same where the conversions of the run's single units have been
+  // written at `first`, the unit at i from first + starts[i]: the pieces of
+  // more than one unit are put between those conversions, taken from a copy
+  // of them, with no branch on each piece's length, only one for each longer piece.
+  [[gnu::always_inline]] char16_t* WriteLongerPiecesBetween(const char16_t* run, std::size_t length,
+                                                            std::uint64_t cuts,
+                                                            const std::uint16_t* starts,
+                                                            char16_t* first) const {
+    std::array<char16_t, kMostUnitsPerUnit * kLongestKnownRun + kCopyBlock> units;
+    CopyBlocks(first, starts[length], units.data());
+    const std::uint64_t end = std::uint64_t{1} << length;
+    const std::uint64_t bounds = cuts | 1 | end;
+    char16_t* write = first;
+    std::size_t from = 0;  // the first unit whose conversion is not yet in the output
+    for (std::uint64_t longer = bounds & ~(bounds >> 1) & (end - 1); longer != 0;
+         longer &= longer - 1) {
+      const auto start = static_cast<std::size_t>(std::countr_zero(longer));
+      const auto to =
+          static_cast<std::size_t>(std::countr_zero(bounds >> (start + 1) << (start + 1)));
+      write = CopyBlocks(units.data() + starts[from], starts[start] - starts[from], write);
+      write = to - start <= ShortRunCache::kMaxRunLength
+                  ? FromCache(shortRuns_, run + start, to - start, write)
+              : to - start <= MiddleRunCache::kMaxRunLength
+                  ? FromCache(middleRuns_, run + start, to - start, write)
+                  : nullptr;
+      if (write == nullptr) return nullptr;
+      from = to;
+    }
+    return CopyBlocks(units.data() + starts[from], starts[length] - starts[from], write);
+  }
+
+  // Copies `count` code units a block of kCopyBlock at a time, the last
+  // block whole; returns the end of the copy.
+  static constexpr std::size_t kCopyBlock = 16;
+  [[gnu::always_inline]] static char16_t* CopyBlocks(const char16_t* from, std::size_t count,
+                                                     char16_t* to) {
+    std::memcpy(to, from, kCopyBlock * sizeof(char16_t));
+    for (std::size_t at = kCopyBlock; at < count; at += kCopyBlock)
+      std::memcpy(to + at, from + at, kCopyBlock * sizeof(char16_t));
+    return to + count;
+  }
 
   // A piece that `cache` holds, written at `write` (kReadAhead code units
   // readable at `piece`); returns its end, or null if it is not held.

@@ -24,12 +24,15 @@ inline void TextConverter::ConvertRun(std::u16string_view text, std::size_t runS
   runs_.Convert(run.data(), run.size(), text.size() - runStart, out);
 }
 
-// Copies `count` code units a window at a time; returns the end of the copy.
-template <typename Blocks>
+// Copies `count` code units a window at a time, at least `kAtLeast` of them
+// whatever the count, which then seldom needs a branch: nearly all the text
+// between the runs of prose is shorter; returns the end of the copy.
+template <typename Blocks, std::size_t kAtLeast>
 [[gnu::always_inline]] inline char16_t* CopyWindows(const char16_t* from, std::size_t count,
                                                     char16_t* to) {
-  Blocks::StoreWindow(to, from);
-  for (std::size_t at = kWindow; at < count; at += kWindow) Blocks::StoreWindow(to + at, from + at);
+  for (std::size_t at = 0; at < kAtLeast; at += kWindow) Blocks::StoreWindow(to + at, from + at);
+  for (std::size_t at = kAtLeast; at < count; at += kWindow)
+    Blocks::StoreWindow(to + at, from + at);
   return to + count;
 }
 
@@ -49,7 +52,7 @@ template <typename Blocks>
   for (std::size_t edge = 0; edge < edgeCount; edge += 2) {
     const std::size_t runStart = start + edges[edge];
     const std::size_t runEnd = start + edges[edge + 1];
-    write = CopyWindows<Blocks>(units + copied, runStart - copied, write);
+    write = CopyWindows<Blocks, kCopiedAtLeast>(units + copied, runStart - copied, write);
     char16_t* const converted =
         tryKnown ? runs_.ConvertKnown(units + runStart, runEnd - runStart, write) : nullptr;
     if (converted != nullptr &&
@@ -63,7 +66,7 @@ template <typename Blocks>
     }
     copied = runEnd;
   }
-  write = CopyWindows<Blocks>(units + copied, end - copied, write);
+  write = CopyWindows<Blocks, kCopiedAtLeast>(units + copied, end - copied, write);
   out.Advance(static_cast<std::size_t>(write - room));
   return walked;
 }

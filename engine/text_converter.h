@@ -41,10 +41,17 @@ class TextConverter {
   // known pieces is followed by kChunksWithoutTryingKnown that do not look.
   static constexpr std::size_t kMostWalkedRunsOf = 8;
   static constexpr std::size_t kChunksWithoutTryingKnown = 8;
-  static_assert(kReadPastChunk >= RunConverter::kReadAhead && kReadPastChunk >= kWindow);
+  // The text between a chunk's runs is copied two windows at least (one in
+  // WebAssembly, whose engine measured slower with two).
+#if defined(__wasm__)
+  static constexpr std::size_t kCopiedAtLeast = kWindow;
+#else
+  static constexpr std::size_t kCopiedAtLeast = 2 * kWindow;
+#endif
+  static_assert(kReadPastChunk >= RunConverter::kReadAhead && kReadPastChunk >= kCopiedAtLeast);
   // A chunk's stores beyond its cursor stay within the room it asks for.
   static_assert(OutputBuffer::kSlack >= RunConverter::kMostWrittenPast &&
-                OutputBuffer::kSlack >= kWindow);
+                OutputBuffer::kSlack >= kCopiedAtLeast);
 
   void ConvertFrom(std::u16string_view text, std::size_t from, bool holdLastRun, OutputBuffer& out);
   [[gnu::always_inline]] void ConvertRun(std::u16string_view text, std::size_t runStart,
