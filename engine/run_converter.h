@@ -163,14 +163,10 @@ class RunConverter {
         const SingleUnit& single = singles[KanaBlockIndex(piece[0])];
         std::memcpy(write, single.units.data(), sizeof single.units);
         write += single.length;
-      } else if (to - from <= ShortRunCache::kMaxRunLength) {
-        write = FromCache(shortRuns_, piece, to - from, write);
-      } else if (to - from <= MiddleRunCache::kMaxRunLength) {
-        write = FromCache(middleRuns_, piece, to - from, write);
       } else {
-        return nullptr;
+        write = FromCaches(piece, to - from, write);
+        if (write == nullptr) return nullptr;
       }
-      if (write == nullptr) return nullptr;
       from = to;
     }
     return write;
@@ -196,11 +192,7 @@ class RunConverter {
       const auto to =
           static_cast<std::size_t>(std::countr_zero(bounds >> (start + 1) << (start + 1)));
       write = CopyBlocks(units.data() + starts[from], starts[start] - starts[from], write);
-      write = to - start <= ShortRunCache::kMaxRunLength
-                  ? FromCache(shortRuns_, run + start, to - start, write)
-              : to - start <= MiddleRunCache::kMaxRunLength
-                  ? FromCache(middleRuns_, run + start, to - start, write)
-                  : nullptr;
+      write = FromCaches(run + start, to - start, write);
       if (write == nullptr) return nullptr;
       from = to;
     }
@@ -216,6 +208,16 @@ class RunConverter {
     for (std::size_t at = kCopyBlock; at < count; at += kCopyBlock)
       std::memcpy(to + at, from + at, kCopyBlock * sizeof(char16_t));
     return to + count;
+  }
+
+  // A piece of more than one unit that the cache for its length holds,
+  // written at `write`; returns its end, or null if it is not held.
+  [[gnu::always_inline]] char16_t* FromCaches(const char16_t* piece, std::size_t length,
+                                              char16_t* write) const {
+    if (length <= ShortRunCache::kMaxRunLength) return FromCache(shortRuns_, piece, length, write);
+    if (length <= MiddleRunCache::kMaxRunLength)
+      return FromCache(middleRuns_, piece, length, write);
+    return nullptr;
   }
 
   // A piece that `cache` holds, written at `write` (kReadAhead code units
